@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+// Reads a whole file. Throws OrvelError "Unable to open file "<path>"".
+std::string ReadWholeFile(const std::string& path);
+
+// Replaces the file at path with bytes. The new content goes to a temporary
+// file in the same folder that is renamed over the old one only once it is
+// complete, so a failure or a crash at any moment leaves either the old file
+// or the new one, never a truncated mix.
+// Throws OrvelError "Unable to create file "<path>"" when the file cannot be
+// created, written or put in place.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+} // namespace orvel

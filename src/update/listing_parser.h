@@ -1,0 +1,22 @@
+#pragma once
+
+#include "update/short_date.h"
+
+#include <string_view>
+
+namespace orvel {
+
+class TOrvelDatabase;
+class TStream;
+
+// Reads one page of the web site's catalogue listing (Shift_JIS HTML) and
+// appends a record for every complete data row to target, with the genre
+// genreIndex (0 to 11). Returns whether the page links to a further page.
+// Dates are read relative to today. A date cell that cannot be read throws
+// OrvelError; the records of the rows before it stay in target.
+bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const CalendarDate& today);
+bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target);
+// The same for a page held in a download stream.
+bool ParseListingPage(TStream& stream, int genreIndex, TOrvelDatabase& target);
+
+} // namespace orvel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace orvel;
+
 namespace {
 
 constexpr int kTableLeads[39] = {
@@ -123,6 +125,8 @@ void BM_SjisToUtf8(benchmark::State &state)
                             static_cast<std::int64_t>(in.size()));
 }
 
+// glibc writes into a buffer allocated once, outside the timed loop, so it
+// is charged for conversion only; SjisToUtf8 pays for its result string.
 void BM_IconvSjisToUtf8(benchmark::State &state)
 {
     const std::string &in = sampleText();
@@ -136,9 +140,15 @@ void BM_IconvSjisToUtf8(benchmark::State &state)
         iconv_close(cd);
         return;
     }
+    std::string out(in.size() * 2, '\0');
     for (auto _ : state) {
-        std::string out = iconvConvert(cd, in);
-        benchmark::DoNotOptimize(out.data());
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char *src = const_cast<char *>(in.data());
+        std::size_t srcLeft = in.size();
+        char *dst = out.data();
+        std::size_t dstLeft = out.size();
+        iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        benchmark::DoNotOptimize(dst);
         benchmark::ClobberMemory();
     }
     iconv_close(cd);

@@ -3,15 +3,16 @@
 SjisToUtf8.
 
 Source: glibc's published charmap /usr/share/i18n/charmaps/SHIFT_JIS.gz
-(Debian package "locales"; lines such as `<U4E9C>  /x88/x9f  CJK ...`).
-Only two-byte codes under the 39 lead bytes 0x81-0x84, 0x88-0x9F and
-0xE0-0xEA are kept: that is JIS X 0208:1990 (rows 1-8 and 16-84). The
-NEC row 13 (0x87), the user area (0xF0-0xF9) and vendor extensions are
-deliberately left out. A handful of codes are pinned by OVERRIDES because
-published mappings disagree on them and catalogue text follows the
-Windows conventions for those.
+(Debian package "locales", glibc 2.36; lines such as
+`<U4E9C>  /x88/x9f  CJK ...`). Only two-byte codes under the 39 lead
+bytes 0x81-0x84, 0x88-0x9F and 0xE0-0xEA are kept: that is JIS X
+0208:1990 (rows 1-8 and 16-84). NEC row 13 (0x87), the user area
+(0xF0-0xF9) and vendor extensions are left out on purpose (glibc's
+charmap contains none of them anyway). Published
+mappings disagree on a handful of codes; OVERRIDES pins those.
 
-Re-run from the repository root after changing this script:
+Re-run after changing this script (it writes next to itself, from any
+working directory):
 
     python3 tools/gen_sjis_table.py [path/to/SHIFT_JIS.gz]
 
@@ -31,11 +32,10 @@ OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src/catalogue/sjis_ta
 
 LEAD_BYTES = [*range(0x81, 0x85), *range(0x88, 0xA0), *range(0xE0, 0xEB)]
 TRAIL_FIRST, TRAIL_LAST = 0x40, 0xFC
-TRAILS_PER_ROW = TRAIL_LAST - TRAIL_FIRST + 1  # 189
 
-# Codes where glibc's choice differs from the one catalogue text expects.
-# Values for the other codes in this list already agree with glibc; they
-# are pinned anyway so a different charmap cannot change them silently.
+# Codes on which published Shift_JIS mappings disagree, pinned to the
+# characters the player shows. Only 81 50, 81 5C and 81 8F differ from
+# glibc; the rest are pinned so that another charmap cannot move them.
 OVERRIDES = {
     (0x81, 0x50): 0x203E,  # overline (glibc: U+FFE3 fullwidth macron)
     (0x81, 0x5C): 0x2014,  # em dash (glibc: U+2015 horizontal bar)
@@ -49,8 +49,9 @@ OVERRIDES = {
     (0x81, 0xCA): 0x00AC,  # not sign
 }
 
-# Characters per JIS X 0208:1990 row (ku). Checking each row, not just the
-# total, catches a charmap that drops one code and adds another.
+# Characters per JIS X 0208:1990 row (ku); row 15 and rows 9-14 are empty.
+# Checking each row as well as the total catches a code missing in one
+# row and an extra one in another.
 ROW_SIZES = {1: 94, 2: 53, 3: 62, 4: 83, 5: 86, 6: 48, 7: 66, 8: 32,
              47: 51, 84: 6}
 ROW_SIZES.update({ku: 94 for ku in range(16, 84) if ku != 47})
@@ -143,6 +144,8 @@ def render(mapping):
 
 def main():
     charmap = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_CHARMAP
+    if not pathlib.Path(charmap).is_file():
+        fail(f"{charmap} not found (on Debian and Ubuntu it comes with the locales package)")
     mapping = read_charmap(charmap)
     for code in OVERRIDES:
         if code not in mapping:

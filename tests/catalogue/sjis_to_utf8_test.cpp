@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace orvel;
 
 namespace {
 
@@ -103,7 +107,7 @@ bool isValidUtf8(const std::string &s)
 }
 
 // The conversion rules written out plainly, byte by byte, as a reference
-// for the word-at-a-time converter.
+// for the block converter.
 std::string referenceConvert(const std::string &in)
 {
     std::string out;
@@ -170,13 +174,31 @@ TEST(SjisToUtf8, ConvertsAndDropsBytesAsDocumented)
         {"NEC row 13", bytes({0x87, 0x40}), ""},
         {"IBM extension", bytes({0xFA, 0x40}), ""},
         {"user area", bytes({0xF0, 0x9F}), ""},
-        {"mixed text across an 8-byte boundary",
+        {"short mixed text",
          bytes({'t', 'i', 't', 'l', 'e', ':', ' ', 0x82, 0xA0, 0x88, 0x9F, ' ', 'x', 'y', 'z', 'w', 'v', 'u',
                 0x0D, 0x0A}),
          "title: \xE3\x81\x82\xE4\xBA\x9C xyzwvu\r\n"},
         {"last character after a long ASCII run", std::string(13, 'm') + bytes({0xEA, 0xA4}),
          std::string(13, 'm') + utf8(0x7199)},
         {"dangling lead after a long ASCII run", std::string(16, 'm') + bytes({0xE0}), std::string(16, 'm')},
+        // Long inputs go through the block converter: a lead on the last
+        // byte of a block, a run of lead-class bytes spanning blocks and
+        // ending in a lone lead, a long ASCII gap, half-width kana between
+        // characters and as trail bytes.
+        {"lead byte straddling a block edge", std::string(63, 'm') + bytes({0x82, 0xA0}) + std::string(20, 'n'),
+         std::string(63, 'm') + "\xE3\x81\x82" + std::string(20, 'n')},
+        {"odd run of lead-class bytes", std::string(141, '\x81') + "\r" + std::string(20, 'z'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 70; ++i)
+                 s += utf8(0xFF1D); // 81 81
+             return s + std::string(20, 'z'); // the CR went with the lone lead
+         }()},
+        {"long ASCII gap between characters",
+         bytes({0x82, 0xA0}) + std::string(40, 'g') + bytes({0x82, 0xA0}) + std::string(60, 'h'),
+         "\xE3\x81\x82" + std::string(40, 'g') + "\xE3\x81\x82" + std::string(60, 'h')},
+        {"half-width kana inside a block", std::string(30, 'k') + bytes({0xB1, 0x82, 0xB1, 0xDF}) + std::string(60, 'k'),
+         std::string(30, 'k') + utf8(0x3053) + std::string(60, 'k')},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SjisToUtf8(c.input), c.expected) << c.what;
@@ -269,13 +291,14 @@ TEST(SjisToUtf8, MatchesPlainByteWalkOnArbitraryInput)
         return state;
     };
     for (int iteration = 0; iteration < 20000; ++iteration) {
-        const std::size_t length = next() % 40;
+        // Long enough for several 64-byte blocks plus a tail.
+        const std::size_t length = next() % 300;
         const int asciiBias = static_cast<int>(next() % 4); // some inputs mostly ASCII
         std::string input;
-        for (std::size_t i = 0; i < length; ++i) {
+        while (input.size() < length) {
             const std::uint64_t x = next();
             if (static_cast<int>(x % 4) < asciiBias)
-                input += static_cast<char>('A' + (x >> 8) % 26);
+                input.append(1 + (x >> 2) % 24, static_cast<char>('A' + (x >> 8) % 26));
             else
                 input += static_cast<char>(alphabet[(x >> 8) % std::size(alphabet)]);
         }
@@ -283,6 +306,22 @@ TEST(SjisToUtf8, MatchesPlainByteWalkOnArbitraryInput)
         ASSERT_EQ(out, referenceConvert(input)) << testing::PrintToString(input);
         ASSERT_TRUE(isValidUtf8(out)) << testing::PrintToString(input);
     }
+}
+
+TEST(SjisToUtf8, LargeInputEqualsItsPiecesConverted)
+{
+    // Several megabytes take the large-buffer path; the piece ends on a
+    // character boundary, so the result must be the piece's result repeated.
+    const std::string piece = "Track 01: " + bytes({0x82, 0xA0, 0x88, 0x9F, 0x81, 0x40, 0xB1, 0x83, 0x41}) +
+                              std::string(23, '-') + bytes({0xEA, 0xA4, 0x81, 0x8F, 0x0D, 0x0A});
+    std::string input;
+    for (int i = 0; i < 200000; ++i)
+        input += piece;
+    const std::string pieceOut = SjisToUtf8(piece);
+    std::string expected;
+    for (int i = 0; i < 200000; ++i)
+        expected += pieceOut;
+    EXPECT_EQ(SjisToUtf8(input), expected);
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+// Start-up to the first painted list, and the cost of painting one screen of
+// rows at the top and at the bottom of the list, with the catalogues named
+// by $ORVEL_BENCH_CATALOGUE (large) and $ORVEL_BENCH_SMALL_CATALOGUE.
+
+#include "app/PlayerForm.h"
+#include "app/catalogue_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+using namespace orvel;
+
+namespace {
+
+const char* CatalogueFor(int which)
+{
+    return std::getenv(which == 0 ? "ORVEL_BENCH_SMALL_CATALOGUE" : "ORVEL_BENCH_CATALOGUE");
+}
+
+// A profile whose settings point at a data directory and a stub Muse, with
+// the catalogue file in place, so the window starts without any dialog.
+struct Profile {
+    QTemporaryDir root;
+    explicit Profile(const char* catalogue)
+    {
+        const QString xdg = root.filePath("xdg");
+        qputenv("XDG_DATA_HOME", xdg.toUtf8());
+        const QString config = xdg + "/" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QDir().mkpath(config);
+        QDir().mkpath(root.filePath("data"));
+        std::ofstream(root.filePath("muse.exe").toStdString()) << "stub";
+        std::ofstream(config.toStdString() + "/orvelplayer.ini")
+            << "[orvelplayer]\nDataDir=" << root.filePath("data").toStdString() << "\n[Muse]\nMusePath="
+            << root.filePath("muse.exe").toStdString() << "\n";
+        QFile::copy(catalogue, config + "/orveldatabase.csv");
+    }
+};
+
+std::unique_ptr<TOrvelPlayerForm> StartedForm()
+{
+    auto form = std::make_unique<TOrvelPlayerForm>();
+    form->show();
+    // The 100 ms start delay is a fixed wait, not work: run its tick now.
+    form->StartTimer->stop();
+    form->LoadDatabase();
+    form->OrvelListBox->viewport()->repaint();
+    return form;
+}
+
+void BM_StartupToFirstPaintedList(benchmark::State& state)
+{
+    const char* catalogue = CatalogueFor(static_cast<int>(state.range(0)));
+    if (!catalogue) {
+        state.SkipWithError("set ORVEL_BENCH_CATALOGUE and ORVEL_BENCH_SMALL_CATALOGUE (bench/run does)");
+        return;
+    }
+    Profile profile(catalogue);
+    int rows = 0;
+    for (auto _ : state) {
+        auto form = StartedForm();
+        rows = form->DisplayDatabase.Count();
+        state.PauseTiming();
+        form.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_StartupToFirstPaintedList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arg 0: which catalogue; arg 1: 0 paints the top screen, 1 the bottom one.
+void BM_PaintOneScreenOfRows(benchmark::State& state)
+{
+    const char* catalogue = CatalogueFor(static_cast<int>(state.range(0)));
+    if (!catalogue) {
+        state.SkipWithError("set ORVEL_BENCH_CATALOGUE and ORVEL_BENCH_SMALL_CATALOGUE (bench/run does)");
+        return;
+    }
+    Profile profile(catalogue);
+    auto form = StartedForm();
+    if (state.range(1) == 1)
+        form->OrvelListBox->scrollToBottom();
+    else
+        form->OrvelListBox->scrollToTop();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        form->OrvelListBox->viewport()->repaint();
+    state.counters["rows"] = form->DisplayDatabase.Count();
+}
+BENCHMARK(BM_PaintOneScreenOfRows)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"large", "bottom"})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

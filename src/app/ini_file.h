@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace orvel {
+
+// The settings file "orvelplayer.ini": sections of key=value lines.
+// It is read when opened; writes stay in memory until UpdateFile, which
+// replaces the file atomically and keeps every section and key it does not
+// know. Values pass byte for byte, without quoting.
+class TIniFile {
+public:
+    // A missing or unreadable file reads as empty.
+    explicit TIniFile(std::string fileName);
+    ~TIniFile();
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    // A missing key, or a value that is not a decimal 32-bit integer, gives
+    // the default.
+    int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+    // Throws OrvelError "Unable to create file "<path>"".
+    void UpdateFile();
+
+private:
+    std::string fileName_;
+    struct Data;
+    std::unique_ptr<Data> ini_;
+};
+
+// Parses a whole string as a decimal 32-bit integer (optional sign).
+bool ParseDecimalInt(const std::string& text, int& value);
+
+} // namespace orvel
+
+namespace orvel {
+
+// The full path of the settings file, set once by the main window when it is
+// created; the dialogs with a stored position read it.
+const std::string& IniFileName();
+void SetIniFileName(std::string fileName);
+
+} // namespace orvel

@@ -1,0 +1,181 @@
+#include "update/DlDataDlg.h"
+
+#include "app/error_report.h"
+#include "app/stored_position.h"
+#include "update/html_text.h"
+#include "update/listing_parser.h"
+#include "update/site_urls.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace orvel {
+
+namespace {
+constexpr char Section[] = "DownloadDatabaseDialog";
+
+QString FromUtf8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+} // namespace
+
+TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DownloadDatabaseDialog"));
+    setWindowTitle(QStringLiteral("Update database - OrvelPlayer"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(392, 400);
+
+    auto* message = new QLabel(QStringLiteral("Download Orvel database"), this);
+    message->setObjectName(QStringLiteral("MessageLabel"));
+    message->setGeometry(24, 24, 171, 16);
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(152, 352, 88, 24);
+    CancelButton->setDefault(true);
+    connect(CancelButton, &QPushButton::clicked, this, &TDownloadDatabaseDialog::CancelButtonClick);
+
+    StartTimer = new QTimer(this);
+    StartTimer->setObjectName(QStringLiteral("StartTimer"));
+    StartTimer->setInterval(100);
+    StartTimer->setSingleShot(true);
+    connect(StartTimer, &QTimer::timeout, this, &TDownloadDatabaseDialog::StartTimerTimer);
+
+    DisplayTimer = new QTimer(this);
+    DisplayTimer->setObjectName(QStringLiteral("DisplayTimer"));
+    DisplayTimer->setInterval(500);
+    connect(DisplayTimer, &QTimer::timeout, this, &TDownloadDatabaseDialog::DisplayTimerTimer);
+
+    for (std::size_t k = 0; k < GenreLabels.size(); ++k) {
+        const int top = 56 + 24 * static_cast<int>(k);
+        MarkLabels[k] = new QLabel(this);
+        MarkLabels[k]->setObjectName(QStringLiteral("MarkLabel%1").arg(k));
+        MarkLabels[k]->setTextFormat(Qt::PlainText);
+        MarkLabels[k]->setGeometry(40, top, 20, 16);
+        GenreLabels[k] = new QLabel(FromUtf8(GenreNames[k]), this);
+        GenreLabels[k]->setObjectName(QStringLiteral("GenreLabel%1").arg(k));
+        GenreLabels[k]->setTextFormat(Qt::PlainText);
+        GenreLabels[k]->setGeometry(64, top, 300, 16);
+    }
+    CancelButton->setFocus();
+    LoadStoredPosition(*this, Section);
+}
+
+TDownloadDatabaseDialog::~TDownloadDatabaseDialog() = default;
+
+void TDownloadDatabaseDialog::FormDestroy()
+{
+    SaveStoredPosition(*this, Section);
+}
+
+bool TDownloadDatabaseDialog::Execute()
+{
+    for (std::size_t k = 0; k < GenreLabels.size(); ++k) {
+        MarkLabels[k]->clear();
+        GenreLabels[k]->setText(FromUtf8(GenreNames[k]));
+    }
+    StartTimer->start();
+    CancelButton->setFocus();
+    return exec() == Ok;
+}
+
+void TDownloadDatabaseDialog::reject()
+{
+    // Esc presses Cancel; the run notices it and ends the dialog itself.
+    CancelButtonClick();
+}
+
+void TDownloadDatabaseDialog::closeEvent(QCloseEvent* event)
+{
+    // The close box does not stop a run: its own outcome ends the dialog.
+    event->ignore();
+    if (!running_ && !StartTimer->isActive())
+        done(Cancel);
+}
+
+void TDownloadDatabaseDialog::CancelButtonClick()
+{
+    flags_.Cancelled = true;
+}
+
+void TDownloadDatabaseDialog::ShowProgress(const std::string& suffix)
+{
+    const std::size_t k = static_cast<std::size_t>(GenreIndex);
+    GenreLabels[k]->setText(FromUtf8(GenreNames[k]) + FromUtf8(suffix));
+}
+
+void TDownloadDatabaseDialog::DisplayTimerTimer()
+{
+    ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes)");
+}
+
+void TDownloadDatabaseDialog::StartTimerTimer()
+{
+    StartTimer->stop();
+    running_ = true;
+    try {
+        DownloadDatabase();
+    } catch (const std::exception& e) {
+        // A page that cannot be read ends the run: the error is shown, and
+        // the update fails like any other failed page.
+        running_ = false;
+        Stream.Clear();
+        DisplayTimer->stop();
+        ShowErrorReport(QString::fromUtf8(e.what()));
+        done(Abort);
+        return;
+    }
+    running_ = false;
+}
+
+void TDownloadDatabaseDialog::DownloadDatabase()
+{
+    DownloadedDatabase.Clear();
+    flags_.Cancelled = false;
+    const TTransferHooks hooks{
+        [this] { DisplayTimer->start(); },
+        [this](int size) { ReceivedBytes += size; },
+        [this] { DisplayTimer->stop(); },
+        [this] { DisplayTimer->stop(); },
+    };
+    for (GenreIndex = 0; GenreIndex < static_cast<int>(GenreNames.size()); ++GenreIndex) {
+        const std::size_t k = static_cast<std::size_t>(GenreIndex);
+        ReceivedBytes = 0;
+        MarkLabels[k]->setText(QStringLiteral(">"));
+        ShowProgress(" (0 bytes)");
+        QCoreApplication::processEvents();
+
+        for (int page = 0;; ++page) {
+            const TransferResult result =
+                RunTransfer(ListingUrl(CatalogueBaseUrl, GenreIndex, page), 200, Stream, flags_, hooks);
+            if (result != TransferResult::Complete) {
+                Stream.Clear();
+                done(result == TransferResult::Cancelled ? Cancel : Abort);
+                return;
+            }
+            ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes) (Parsing ...)");
+            QCoreApplication::processEvents();
+            const bool nextPage = ParseListingPage(Stream, GenreIndex, DownloadedDatabase);
+            QCoreApplication::processEvents();
+            Stream.Clear();
+            if (flags_.Cancelled) {
+                done(Cancel);
+                return;
+            }
+            if (!nextPage)
+                break;
+        }
+        MarkLabels[k]->setText(QStringLiteral("v"));
+        ShowProgress("");
+    }
+    DownloadedDatabase.Sort(Number, false);
+    done(Ok);
+}
+
+} // namespace orvel

@@ -1,0 +1,197 @@
+#include "update/http_client.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace orvel {
+
+TUrlParts SplitUrl(std::string_view url)
+{
+    TUrlParts parts;
+    constexpr std::string_view secureScheme = "https://";
+    std::size_t hostStart = 7; // "http://"
+    if (url.substr(0, secureScheme.size()) == secureScheme) {
+        parts.secure = true;
+        parts.port = 443;
+        hostStart = secureScheme.size();
+    }
+    hostStart = std::min(hostStart, url.size());
+    const std::size_t slash = url.find('/', hostStart);
+    std::string_view host = url.substr(hostStart, slash == std::string_view::npos ? std::string_view::npos : slash - hostStart);
+    if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
+        const std::string_view port = host.substr(colon + 1);
+        int value = 0;
+        bool valid = !port.empty() && port.size() <= 5;
+        for (char c : port) {
+            valid = valid && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        parts.port = valid && value <= 65535 ? value : 0; // no port to connect to
+        host = host.substr(0, colon);
+    }
+    parts.host = std::string(host);
+    if (slash != std::string_view::npos) {
+        for (char c : url.substr(slash)) {
+            if (c == ' ')
+                parts.path += "%20";
+            else
+                parts.path += c;
+        }
+    }
+    return parts;
+}
+
+QNetworkAccessManager& NetworkManager()
+{
+    static QNetworkAccessManager* manager = new QNetworkAccessManager; // lives as long as the program
+    return *manager;
+}
+
+THttpClient::THttpClient() = default;
+
+THttpClient::~THttpClient()
+{
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+    }
+}
+
+void THttpClient::SendRequest(const TUrlParts& target)
+{
+    // The site's links are already percent-encoded; anything else a link
+    // holds is encoded here rather than sent raw.
+    QByteArray url = target.secure ? "https://" : "http://";
+    url += QByteArray::fromStdString(target.host);
+    url += ':' + QByteArray::number(target.port);
+    url += target.path.empty() ? QByteArray("/") : QByteArray::fromStdString(target.path);
+    QNetworkRequest request(QUrl::fromEncoded(url, QUrl::TolerantMode));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+    QNetworkReply* reply = NetworkManager().get(request);
+    reply_ = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, &THttpClient::ReplyMetaDataChanged);
+    connect(reply, &QNetworkReply::readyRead, this, &THttpClient::ReplyReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &THttpClient::ReplyFinished);
+}
+
+template <typename F>
+void THttpClient::Dispatch(F&& f)
+{
+    ++handlerDepth_;
+    try {
+        f();
+    } catch (...) {
+        if (!error_)
+            error_ = std::current_exception();
+        closePending_ = true;
+    }
+    --handlerDepth_;
+    if (handlerDepth_ == 0 && closePending_) {
+        closePending_ = false;
+        CloseConnection();
+    }
+}
+
+void THttpClient::ReplyMetaDataChanged()
+{
+    if (closed_ || headersDelivered_ || !reply_)
+        return;
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    headersDelivered_ = true;
+    status_ = status.toInt();
+    Dispatch([this] {
+        if (OnHeadersProcessed)
+            OnHeadersProcessed();
+    });
+}
+
+void THttpClient::DeliverBody()
+{
+    while (!closed_ && reply_ && reply_->bytesAvailable() > 0) {
+        const QByteArray block = reply_->read(1 << 20);
+        Dispatch([&] {
+            if (OnBodyBlock)
+                OnBodyBlock(block.constData(), static_cast<int>(block.size()));
+        });
+    }
+}
+
+void THttpClient::ReplyReadyRead()
+{
+    if (closed_ || !headersDelivered_)
+        return;
+    DeliverBody();
+}
+
+void THttpClient::ReplyFinished()
+{
+    if (closed_)
+        return;
+    if (!headersDelivered_)
+        ReplyMetaDataChanged();
+    DeliverBody();
+    if (closed_)
+        return;
+    // Complete only when the whole body arrived: an HTTP error status is a
+    // complete answer too, a lost connection or a failed connect is not.
+    const int error = reply_->error();
+    const bool httpStatusError = (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
+    const bool complete = headersDelivered_ && (error == QNetworkReply::NoError || httpStatusError);
+    if (complete)
+        Dispatch([this] {
+            if (OnBodyComplete)
+                OnBodyComplete();
+        });
+    if (!closed_)
+        CloseConnection();
+}
+
+void THttpClient::CloseConnection()
+{
+    if (closed_)
+        return;
+    if (handlerDepth_ > 0) {
+        closePending_ = true; // right after the running handler returns
+        return;
+    }
+    closed_ = true;
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+        reply_ = nullptr;
+    }
+    Closed();
+}
+
+void THttpClient::Closed()
+{
+    ++handlerDepth_;
+    try {
+        if (OnConnectionClosed)
+            OnConnectionClosed();
+    } catch (...) {
+        if (!error_)
+            error_ = std::current_exception();
+    }
+    --handlerDepth_;
+}
+
+void THttpClient::RethrowError()
+{
+    if (error_) {
+        std::exception_ptr error = error_;
+        error_ = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+} // namespace orvel

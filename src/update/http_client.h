@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QNetworkAccessManager;
+
+namespace orvel {
+
+// Host, port and request target of a URL, split the way the site's links
+// are written: "https://" means port 443, anything else port 80 unless the
+// host names one; blanks in the path become "%20".
+struct TUrlParts {
+    std::string host;
+    int port = 80;
+    std::string path;
+    bool secure = false;
+};
+TUrlParts SplitUrl(std::string_view url);
+
+// The one network access manager of the program (user-interface thread).
+QNetworkAccessManager& NetworkManager();
+
+// One HTTP/1.1 GET, told through four notifications that run on the calling
+// thread while events are processed: headers processed (status known),
+// body block, body complete, and connection closed, which always comes last
+// and exactly once, also when no connection could be opened at all.
+// Redirects are never followed. An error raised by a handler closes the
+// connection and is kept for the caller (TakeError) instead of unwinding
+// through the network code.
+class THttpClient : public QObject {
+    Q_OBJECT
+public:
+    THttpClient();
+    ~THttpClient() override;
+
+    std::function<void()> OnHeadersProcessed;
+    // Returns the number of bytes consumed.
+    std::function<int(const char* data, int size)> OnBodyBlock;
+    std::function<void()> OnBodyComplete;
+    std::function<void()> OnConnectionClosed;
+
+    void SendRequest(const TUrlParts& target);
+    // The response status, 0 before the headers arrive.
+    int Status() const { return status_; }
+    // Ends the connection. Called from a handler, the connection-closed
+    // notification follows as soon as that handler returns.
+    void CloseConnection();
+    bool IsOpen() const { return reply_ != nullptr; }
+    // Re-raises an error that a handler raised, once.
+    void RethrowError();
+
+private:
+    void ReplyMetaDataChanged();
+    void ReplyReadyRead();
+    void ReplyFinished();
+    void DeliverBody();
+    template <typename F>
+    void Dispatch(F&& f);
+    void Closed();
+
+    QPointer<QNetworkReply> reply_;
+    int status_ = 0;
+    bool headersDelivered_ = false;
+    bool closed_ = false;
+    int handlerDepth_ = 0;
+    bool closePending_ = false;
+    std::exception_ptr error_;
+};
+
+} // namespace orvel

@@ -1,0 +1,183 @@
+#include "update/transfer.h"
+
+#include "catalogue/catalogue_db.h"
+#include "catalogue/orvel_error.h"
+#include "update/download_stream.h"
+#include "update/html_text.h"
+#include "update/http_client.h"
+#include "update/listing_parser.h"
+#include "update/site_urls.h"
+
+#include "support/local_site.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace orvel {
+namespace {
+
+TEST(SplitUrl, HostPortAndPath)
+{
+    struct Case {
+        std::string url;
+        std::string host;
+        int port;
+        std::string path;
+        bool secure;
+    };
+    const std::vector<Case> cases = {
+        {"http://www.example.jp/db/database.cgi?a=1;p=0", "www.example.jp", 80, "/db/database.cgi?a=1;p=0", false},
+        {"https://example.jp/x", "example.jp", 443, "/x", true},
+        {"http://127.0.0.1:8642/archives/a b.lzh", "127.0.0.1", 8642, "/archives/a%20b.lzh", false},
+        {"https://h:8443/", "h", 8443, "/", true},
+        {"http://h", "h", 80, "", false},
+        {"http://h:port/x", "h", 0, "/x", false}, // no port to connect to
+        {"ftp://h/x", "", 80, "/x", false},      // every other scheme counts as seven characters
+    };
+    for (const Case& c : cases) {
+        const TUrlParts parts = SplitUrl(c.url);
+        EXPECT_EQ(parts.host, c.host) << c.url;
+        EXPECT_EQ(parts.port, c.port) << c.url;
+        EXPECT_EQ(parts.path, c.path) << c.url;
+        EXPECT_EQ(parts.secure, c.secure) << c.url;
+    }
+}
+
+TEST(SiteUrls, ListingAndRanking)
+{
+    EXPECT_EQ(ListingUrl("http://h/", 4, 0),
+              "http://h/db/database.cgi?did=data2&tid=list2&word=2&print=50&equal3=%82%60;p=0");
+    EXPECT_EQ(ListingUrl("http://h/", 11, 12),
+              "http://h/db/database.cgi?did=data2&tid=list2&word=2&print=50&equal3=%82%6E;p=12");
+    EXPECT_EQ(RankingUrl("http://h/", "123"), "http://h/dlrank/dlranklog.cgi?dl=123");
+}
+
+struct FetchRun {
+    TransferResult result;
+    std::string body;
+    std::vector<std::string> events;
+    qint64 ms;
+};
+
+FetchRun Fetch(const std::string& url, int expected, std::function<void(TTransferFlags&)> during = {})
+{
+    TDownloadSTream stream;
+    TTransferFlags flags;
+    FetchRun run;
+    TTransferHooks hooks;
+    hooks.headersAccepted = [&] { run.events.push_back("headers"); };
+    hooks.bodyBlock = [&](int) {
+        if (run.events.empty() || run.events.back() != "block")
+            run.events.push_back("block");
+    };
+    hooks.connectionClosed = [&] { run.events.push_back("closed"); };
+    hooks.finished = [&] { run.events.push_back("finished"); };
+    if (during)
+        QTimer::singleShot(200, [&] { during(flags); });
+    QElapsedTimer timer;
+    timer.start();
+    run.result = RunTransfer(url, expected, stream, flags, hooks);
+    run.ms = timer.elapsed();
+    run.body = StreamToText(stream);
+    EXPECT_FALSE(flags.Busy);
+    return run;
+}
+
+using Events = std::vector<std::string>;
+
+TEST(Transfer, AcceptedStatusDeliversTheWholeBody)
+{
+    TLocalSite site;
+    ASSERT_TRUE(site.IsRunning());
+    const FetchRun page = Fetch(ListingUrl(site.BaseUrl(), 0, 0), 200);
+    EXPECT_EQ(page.result, TransferResult::Complete);
+    EXPECT_EQ(page.events, (Events{"headers", "block", "closed", "finished"}));
+    TOrvelDatabase db;
+    EXPECT_TRUE(ParseListingPage(page.body, 0, db));
+    EXPECT_EQ(db.Count(), 50);
+
+    // The ranking answers 302, which is read, not followed.
+    const FetchRun ranking = Fetch(RankingUrl(site.BaseUrl(), "700"), 302);
+    EXPECT_EQ(ranking.result, TransferResult::Complete);
+    EXPECT_NE(ranking.body.find("<a href=\"" + site.BaseUrl() + "archives/m00700.lzh\">"), std::string::npos);
+}
+
+TEST(Transfer, FailuresEndAtOnce)
+{
+    TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500"});
+    ASSERT_TRUE(site.IsRunning());
+    struct Case {
+        std::string what;
+        std::string url;
+        int expected;
+        Events events;
+    };
+    const std::vector<Case> cases = {
+        {"404", ListingUrl(site.BaseUrl(), 0, 1), 200, {"closed", "finished"}},
+        {"500", ListingUrl(site.BaseUrl(), 0, 3), 200, {"closed", "finished"}},
+        {"200 when 302 expected", ListingUrl(site.BaseUrl(), 0, 0), 302, {"closed", "finished"}},
+        {"closed mid-body", ListingUrl(site.BaseUrl(), 0, 2), 200, {"headers", "block", "closed", "finished"}},
+        {"refused port", "http://127.0.0.1:" + std::to_string(TLocalSite::UnusedPort()) + "/x", 200,
+         {"closed", "finished"}},
+        {"unknown host", "http://no-such-host.invalid/x", 200, {"closed", "finished"}},
+    };
+    for (const Case& c : cases) {
+        const FetchRun run = Fetch(c.url, c.expected);
+        EXPECT_EQ(run.result, TransferResult::Failed) << c.what;
+        EXPECT_EQ(run.events, c.events) << c.what;
+        EXPECT_LT(run.ms, 5000) << c.what; // not left waiting for a Cancel
+        if (c.what != "closed mid-body") {
+            EXPECT_EQ(run.body, "") << c.what;
+        }
+    }
+}
+
+TEST(Transfer, CancelWhileWaiting)
+{
+    TLocalSite site({"--fault", "p=0=stall"});
+    ASSERT_TRUE(site.IsRunning());
+    const FetchRun stalled = Fetch(ListingUrl(site.BaseUrl(), 0, 0), 200, [](TTransferFlags& f) { f.Cancelled = true; });
+    EXPECT_EQ(stalled.result, TransferResult::Cancelled);
+    EXPECT_EQ(stalled.events, (Events{"headers", "closed", "finished"}));
+
+    // A server that takes the connection and never answers.
+    QTcpServer silentServer;
+    ASSERT_TRUE(silentServer.listen(QHostAddress::LocalHost, 0));
+    const FetchRun silent = Fetch("http://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/", 200,
+                                  [](TTransferFlags& f) { f.Cancelled = true; });
+    EXPECT_EQ(silent.result, TransferResult::Cancelled);
+    EXPECT_EQ(silent.events, (Events{"closed", "finished"}));
+}
+
+TEST(Transfer, ErrorInAHandlerLeavesTheTransfer)
+{
+    TLocalSite site;
+    ASSERT_TRUE(site.IsRunning());
+    TDownloadSTream stream;
+    TTransferFlags flags;
+    bool finished = false;
+    TTransferHooks hooks;
+    hooks.bodyBlock = [](int) { throw OrvelError("Out of memory while expanding memory stream"); };
+    hooks.finished = [&] { finished = true; };
+    try {
+        RunTransfer(ListingUrl(site.BaseUrl(), 0, 0), 200, stream, flags, hooks);
+        FAIL() << "no error";
+    } catch (const OrvelError& e) {
+        EXPECT_STREQ(e.what(), "Out of memory while expanding memory stream");
+    }
+    EXPECT_TRUE(finished);
+}
+
+} // namespace
+} // namespace orvel
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -4,11 +4,14 @@
 #include "app/catalogue_list.h"
 #include "app/file_list_box.h"
 #include "app/ini_file.h"
+#include "app/muse_command.h"
 #include "app/muse_switches.h"
 #include "catalogue/SearchDlg.h"
 #include "catalogue/atomic_file.h"
+#include "catalogue/orvel_error.h"
 #include "catalogue/sjis_to_utf8.h"
 #include "fetch/DlLzhDlg.h"
+#include "fetch/unlha_archive.h"
 #include "update/DlDataDlg.h"
 #include "update/site_urls.h"
 
@@ -23,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -538,6 +542,7 @@ void TOrvelPlayerForm::SetRecordStatus(const std::string& fileName, int status)
 void TOrvelPlayerForm::ShowStatus(const QString& text)
 {
     findChild<QLabel*>(QStringLiteral("StatusText"))->setText(text);
+    emit statusShown(text);
     // Painted before the caller goes on with a long operation.
     QCoreApplication::processEvents();
     ClearStatusTimer->stop();
@@ -706,9 +711,86 @@ void TOrvelPlayerForm::UpdateDatabase()
     ShowStatus(QStringLiteral("Update Orvel database success."));
 }
 
-// Fetch and playback come with the archive support.
-void TOrvelPlayerForm::DownloadMusic(bool) {}
-void TOrvelPlayerForm::ExtractMusic() {}
-void TOrvelPlayerForm::PlayMusic() {}
+void TOrvelPlayerForm::DownloadMusic(bool force)
+{
+    const int row = OrvelListBox->SelectedIndex();
+    if (row < 0 || row >= DisplayDatabase.Count())
+        return;
+    const TOrvelDBRecord& record = DisplayDatabase.GetRecord(row);
+    const std::string number(record.GetField(Number));
+    const std::string file(record.GetField(File));
+    const QString failed = QStringLiteral("Download %1 !!! FAILED !!!.").arg(FromUtf8(file));
+    // The name comes from the web site: it must name a file in the archive
+    // folder and nothing else.
+    if (!IsPlainName(file)) {
+        ShowStatus(failed);
+        return;
+    }
+    const QString archive = LzhDir + FromUtf8(file);
+    if (!force && QFileInfo::exists(archive))
+        return;
+
+    ShowStatus(QStringLiteral("Downloading Muse data file ..."));
+    SetRecordStatus(file, StateDownloading);
+    TDownloadLzhDialog* dialog = dialogs_.downloadLzh;
+    if (dialog)
+        dialog->RankingBaseUrl = RankingBaseUrl;
+    if (dialog && dialog->Execute(number, file)) {
+        // Replaced atomically: a failed save keeps the archive that was there.
+        dialog->Stream.SaveToFile(archive.toStdString());
+        ShowStatus(QStringLiteral("Download %1 success.").arg(FromUtf8(file)));
+        SetRecordStatus(file, StateDownloaded);
+        ExtractMusic();
+    } else {
+        ShowStatus(failed);
+        SetRecordStatus(file, StateNone);
+    }
+    if (dialog)
+        dialog->Stream.Clear();
+}
+
+void TOrvelPlayerForm::ExtractMusic()
+{
+    const std::string file = SelectedFileName();
+    if (file.empty() || !IsPlainName(file))
+        return;
+    const QString archive = LzhDir + FromUtf8(file);
+    if (!QFileInfo(archive).isFile())
+        return;
+    const QString folder = MusicFolderFor(file);
+    const bool safeFolder = folder != QStringLiteral(".");
+    if (safeFolder && !QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
+    if (!safeFolder || !ExtractArchive(archive.toStdString(), folder.toStdString()))
+        ShowStatus(QStringLiteral("Extract %1 !!! FAILED !!!.").arg(FromUtf8(file)));
+    ShowFolder(folder);
+}
+
+void TOrvelPlayerForm::PlayMusic()
+{
+    const QString score = FileListBox->FileName();
+    const QFileInfo info(score);
+    if (score.isEmpty() || info.suffix().compare(QLatin1String("mus"), Qt::CaseInsensitive) != 0)
+        return;
+    if (!QFileInfo(MusePath).isFile() && !SelectMusePath())
+        return;
+    const TMuseLaunch launch =
+        MuseLaunchFor(MusePath, MuseOptions, score, QStandardPaths::findExecutable(QStringLiteral("wine")));
+    if (launch.IsEmpty()) {
+        ShowStatus(QStringLiteral("Cannot play %1: Muse needs Wine, which is not installed.").arg(info.fileName()));
+        return;
+    }
+    ShowStatus(QStringLiteral("Playing %1 ...").arg(info.fileName()));
+    // Started on its own, without a shell, and never waited for.
+    QProcess process;
+    process.setProgram(launch.program);
+    process.setArguments(launch.arguments);
+    if (!process.startDetached())
+        throw OrvelError(QStringLiteral("Unable to run \"%1\": %2")
+                             .arg(QString::fromStdString(
+                                      MuseCommandLine(MusePath.toStdString(), MuseOptions, score.toStdString())),
+                                  process.errorString())
+                             .toStdString());
+}
 
 } // namespace orvel

@@ -130,6 +130,10 @@ public:
     // Where Muse is looked for when no valid path is stored.
     static QString DefaultMusePath();
 
+signals:
+    // Every text the status line is given, as it is given.
+    void statusShown(const QString& text);
+
 private:
     void CreateComponents();
     void CreateMenus();

@@ -1,22 +1,187 @@
 #include "fetch/DlLzhDlg.h"
 
 #include "app/stored_position.h"
+#include "update/html_text.h"
+#include "update/site_urls.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace orvel {
 
 namespace {
+
 constexpr char Section[] = "DownloadLzhDialog";
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+               return fold(x) == fold(y);
+           });
+}
+
+QString FromUtf8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString Bytes(qint64 n)
+{
+    return FromUtf8(GroupThousands(std::to_string(n)));
+}
+
+} // namespace
+
+const char* TDownloadLzhDialog::MismatchMessage()
+{
+    return "Database mismatch occurred.\r\nUpdate database, please!";
 }
 
 TDownloadLzhDialog::TDownloadLzhDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DownloadLzhDialog"));
+    setWindowTitle(QStringLiteral("Download - OrvelPlayer"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(312, 112);
+
+    MessageLabel = new QLabel(this);
+    MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
+    MessageLabel->setTextFormat(Qt::PlainText);
+    MessageLabel->setGeometry(24, 24, 264, 16);
+
+    // Beyond the message: how much of the archive has arrived.
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setGeometry(24, 44, 264, 18);
+    ProgressBar->setTextVisible(true);
+    ProgressBar->hide();
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(112, 72, 88, 24);
+    CancelButton->setDefault(true);
+    connect(CancelButton, &QPushButton::clicked, this, &TDownloadLzhDialog::CancelButtonClick);
+
+    StartTimer = new QTimer(this);
+    StartTimer->setObjectName(QStringLiteral("StartTimer"));
+    StartTimer->setInterval(100);
+    StartTimer->setSingleShot(true);
+    connect(StartTimer, &QTimer::timeout, this, &TDownloadLzhDialog::StartTimerTimer);
+
+    CancelButton->setFocus();
     LoadStoredPosition(*this, Section);
 }
+
+TDownloadLzhDialog::~TDownloadLzhDialog() = default;
 
 void TDownloadLzhDialog::FormDestroy()
 {
     SaveStoredPosition(*this, Section);
+}
+
+bool TDownloadLzhDialog::Execute(const std::string& key, const std::string& fileName)
+{
+    ArchiveFileName = fileName;
+    const auto first = std::find_if(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) > 32; });
+    PieceKey.assign(first, key.end());
+    MessageLabel->clear();
+    ProgressBar->hide();
+    StartTimer->start();
+    CancelButton->setFocus();
+    return exec() == Ok;
+}
+
+void TDownloadLzhDialog::reject()
+{
+    // Esc presses Cancel; the run notices it and ends the dialog itself.
+    CancelButtonClick();
+}
+
+void TDownloadLzhDialog::closeEvent(QCloseEvent* event)
+{
+    // The close box does not stop a run: its own outcome ends the dialog.
+    event->ignore();
+    if (!running_ && !StartTimer->isActive())
+        done(Cancel);
+}
+
+void TDownloadLzhDialog::CancelButtonClick()
+{
+    flags_.Cancelled = true;
+}
+
+void TDownloadLzhDialog::StartTimerTimer()
+{
+    StartTimer->stop();
+    running_ = true;
+    struct EndRun {
+        TDownloadLzhDialog& d;
+        ~EndRun()
+        {
+            // Also when an error passes: the dialog never stays open without a run.
+            d.running_ = false;
+            d.done(d.flags_.Succeeded ? Ok : (d.flags_.Cancelled ? Cancel : Abort));
+        }
+    } endRun{*this};
+    DownloadArchive();
+}
+
+TransferResult TDownloadLzhDialog::RunStage(const std::string& url, int expectedStatus, bool showProgress)
+{
+    TTransferHooks hooks;
+    if (showProgress) {
+        hooks.headersAccepted = [this](qint64 total) {
+            const bool known = total > 0 && total <= std::numeric_limits<int>::max();
+            ProgressBar->setRange(0, known ? static_cast<int>(total) : 0);
+            ProgressBar->setValue(0);
+            ProgressBar->setFormat(known ? QStringLiteral("0 of %1 bytes").arg(Bytes(total)) : QStringLiteral("0 bytes"));
+            ProgressBar->show();
+        };
+        hooks.bodyBlock = [this](int) {
+            const qint64 received = Stream.GetSize();
+            if (ProgressBar->maximum() > 0) {
+                ProgressBar->setValue(static_cast<int>(std::min<qint64>(received, ProgressBar->maximum())));
+                ProgressBar->setFormat(QStringLiteral("%1 of %2 bytes").arg(Bytes(received), Bytes(ProgressBar->maximum())));
+            } else {
+                ProgressBar->setFormat(QStringLiteral("%1 bytes").arg(Bytes(received)));
+            }
+        };
+    }
+    return RunTransfer(url, expectedStatus, Stream, flags_, hooks);
+}
+
+void TDownloadLzhDialog::DownloadArchive()
+{
+    flags_.Cancelled = false;
+    flags_.Succeeded = false;
+
+    MessageLabel->setText(QStringLiteral("Downloading HTML data ..."));
+    QCoreApplication::processEvents();
+    if (RunStage(RankingUrl(RankingBaseUrl, PieceKey), 302, false) != TransferResult::Complete)
+        return;
+
+    // The ranking answer's first link names the archive; the catalogue must
+    // expect that very file.
+    const std::string link = TextBetween(StreamToText(Stream), "<a href=\"", "\"");
+    if (!EqualsNoCase(LastPathSegment(link), ArchiveFileName)) {
+        QMessageBox::warning(this, QStringLiteral("OrvelPlayer"), QString::fromLatin1(MismatchMessage()));
+        flags_.Succeeded = false;
+        return;
+    }
+
+    MessageLabel->setText(FromUtf8("Downloading " + ArchiveFileName + "..."));
+    QCoreApplication::processEvents();
+    RunStage(link, 200, true);
 }
 
 } // namespace orvel

@@ -139,7 +139,7 @@ void TDownloadDatabaseDialog::DownloadDatabase()
     DownloadedDatabase.Clear();
     flags_.Cancelled = false;
     const TTransferHooks hooks{
-        [this] { DisplayTimer->start(); },
+        [this](qint64) { DisplayTimer->start(); },
         [this](int size) { ReceivedBytes += size; },
         [this] { DisplayTimer->stop(); },
         [this] { DisplayTimer->stop(); },

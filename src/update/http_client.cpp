@@ -154,6 +154,14 @@ void THttpClient::ReplyFinished()
         CloseConnection();
 }
 
+qint64 THttpClient::ContentLength() const
+{
+    if (!reply_)
+        return -1;
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
+}
+
 void THttpClient::CloseConnection()
 {
     if (closed_)

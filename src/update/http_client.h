@@ -49,6 +49,8 @@ public:
     void SendRequest(const TUrlParts& target);
     // The response status, 0 before the headers arrive.
     int Status() const { return status_; }
+    // The body size the server announced, -1 when it did not.
+    qint64 ContentLength() const;
     // Ends the connection. Called from a handler, the connection-closed
     // notification follows as soon as that handler returns.
     void CloseConnection();

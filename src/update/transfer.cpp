@@ -43,7 +43,7 @@ TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownload
             return;
         }
         if (hooks.headersAccepted)
-            hooks.headersAccepted();
+            hooks.headersAccepted(client.ContentLength());
     };
     client.OnBodyBlock = [&](const char* data, int size) {
         // A body the 32-bit stream cannot hold fails the transfer.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <string>
 
@@ -18,7 +20,7 @@ enum class TransferResult { Complete, Failed, Cancelled };
 
 // What a dialog adds to the transfer's own handling.
 struct TTransferHooks {
-    std::function<void()> headersAccepted;        // the expected status came
+    std::function<void(qint64 total)> headersAccepted; // the expected status came; total -1 when unknown
     std::function<void(int size)> bodyBlock;      // a block was stored
     std::function<void()> connectionClosed;       // the connection ended
     std::function<void()> finished;               // the transfer is over, on every path

@@ -1,4 +1,5 @@
 #include "app/PlayerForm.h"
+#include "support/window_test_support.h"
 #include "app/VerDlg.h"
 #include "app/catalogue_list.h"
 #include "app/error_report.h"
@@ -32,30 +33,12 @@ using namespace orvel;
 
 namespace {
 
-void WriteBytes(const QString& path, const std::string& bytes)
+// Five pieces in catalogue order.
+std::string FivePieces()
 {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Answers the next modal widget that opens (a file dialog, a message box).
-void AnswerModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
+    return CatalogueLine("", "Delta", "Game", "   5", "d.lzh") + CatalogueLine("", "alpha", "Folk", "   4", "a.lzh") +
+           CatalogueLine("", "Charlie & Co", "Game", "   3", "c.lzh") +
+           CatalogueLine("", "Bravo", "Anime", "   2", "b.lzh") + CatalogueLine("", "Echo", "Folk", "   1", "e.lzh");
 }
 
 void ChooseFolder(QWidget* modal, const QString& folder)
@@ -65,72 +48,6 @@ void ChooseFolder(QWidget* modal, const QString& folder)
     dialog->setDirectory(folder);
     dialog->selectFile(folder);
     static_cast<QDialog*>(dialog)->accept();
-}
-
-// One user's configuration and data folders, made for one test.
-struct Profile {
-    QTemporaryDir root;
-    QString configDir;
-    QString dataDir;
-    QString museExe;
-
-    Profile()
-    {
-        const QString xdg = root.filePath(QStringLiteral("xdg"));
-        qputenv("XDG_DATA_HOME", xdg.toUtf8());
-        configDir = xdg + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-                    QLatin1Char('/');
-        dataDir = root.filePath(QStringLiteral("data"));
-        museExe = root.filePath(QStringLiteral("muse.exe"));
-        QDir().mkpath(configDir);
-        QDir().mkpath(dataDir);
-        WriteBytes(museExe, "stub");
-    }
-    QString Ini() const { return configDir + QStringLiteral("orvelplayer.ini"); }
-    // Settings that need no dialog at start-up, plus extra lines.
-    void WriteSettings(const std::string& extra = {}) const
-    {
-        WriteBytes(Ini(), "[orvelplayer]\nDataDir=" + dataDir.toStdString() + "\n[Muse]\nMusePath=" +
-                              museExe.toStdString() + "\n" + extra);
-    }
-    void WriteCatalogue(const std::string& text) const
-    {
-        WriteBytes(configDir + QStringLiteral("orveldatabase.csv"), text);
-    }
-};
-
-std::string Line(const std::string& state, const std::string& title, const std::string& genre,
-                 const std::string& number, const std::string& file)
-{
-    return state + ",\xE2\x98\x85,\"" + title + "\"," + genre + ",Anna,2008/01/02,\"  1:23\",\" 4\",\"  12,345\",\"" +
-           number + "\"," + file + "\r\n";
-}
-
-// Five pieces in catalogue order.
-std::string FivePieces()
-{
-    return Line("", "Delta", "Game", "   5", "d.lzh") + Line("", "alpha", "Folk", "   4", "a.lzh") +
-           Line("", "Charlie & Co", "Game", "   3", "c.lzh") + Line("", "Bravo", "Anime", "   2", "b.lzh") +
-           Line("", "Echo", "Folk", "   1", "e.lzh");
-}
-
-std::unique_ptr<TOrvelPlayerForm> StartForm()
-{
-    auto form = std::make_unique<TOrvelPlayerForm>();
-    if (!form->StartupCancelled()) {
-        form->show();
-        // The catalogue is loaded on the start timer's first tick.
-        [&] { QTRY_VERIFY(!form->StartTimer->isActive()); }();
-    }
-    return form;
-}
-
-QStringList Files(const TOrvelDatabase& db)
-{
-    QStringList files;
-    for (int i = 0; i < db.Count(); ++i)
-        files << QString::fromStdString(std::string(db.GetRecord(i).GetField(File)));
-    return files;
 }
 
 int FirstVisibleRow(const TOrvelPlayerForm& form)
@@ -149,6 +66,7 @@ class PlayerFormTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CancelPendingAnswers(); }
     void firstRunAsksForTheDataDirectory();
     void cancelledFirstRunEndsWithoutADataDirectory();
     void museFoundInItsUsualPlaceNeedsNoDialog();
@@ -176,7 +94,7 @@ private slots:
 
 void PlayerFormTest::firstRunAsksForTheDataDirectory()
 {
-    Profile p;
+    TTestProfile p;
     QStringList titles;
     AnswerModal([&](QWidget* modal) {
         titles << modal->windowTitle();
@@ -187,7 +105,7 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
             static_cast<QDialog*>(next)->reject();
         });
     });
-    auto form = StartForm();
+    auto form = StartWindow();
     QVERIFY(!form->StartupCancelled());
     QCOMPARE(titles, QStringList({"Select Muse Data Directory", "Select Muse Executable"}));
     QCOMPARE(form->DataDir, p.dataDir + "/");
@@ -207,7 +125,7 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
 
 void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
 {
-    Profile p;
+    TTestProfile p;
     WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "/gone\n");
     AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     auto form = std::make_unique<TOrvelPlayerForm>();
@@ -230,13 +148,13 @@ void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
 
 void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog()
 {
-    Profile p;
+    TTestProfile p;
     const QString prefix = p.root.filePath("wine");
     qputenv("WINEPREFIX", prefix.toUtf8());
     QDir().mkpath(prefix + "/drive_c/Program Files/Muse");
     WriteBytes(prefix + "/drive_c/Program Files/Muse/muse.exe", "stub");
     WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n");
-    auto form = StartForm(); // no dialog may open: nothing answers one
+    auto form = StartWindow(); // no dialog may open: nothing answers one
     qunsetenv("WINEPREFIX");
     QCOMPARE(form->MusePath, prefix + "/drive_c/Program Files/Muse/muse.exe");
     form->FormDestroy();
@@ -245,12 +163,12 @@ void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog()
 
 void PlayerFormTest::settingsRoundTrip()
 {
-    Profile p;
+    TTestProfile p;
     // A data directory without the final separator and a width that is not
     // a number.
     p.WriteSettings("[PlayerForm]\nLeft=40\nTop=30\nWidth=700\nHeight=500\nHeaderWidth3=abc\nHeaderWidth2=333\n"
                     "HeaderWidth9=20000\nVerticalPosition=150\nHorizontalPosition=-20\n[Other]\nKeep=me\n");
-    auto form = StartForm();
+    auto form = StartWindow();
     QCOMPARE(form->DataDir, p.dataDir + "/");
     QCOMPARE(form->GetHeaderWidth(3), 75);
     QCOMPARE(form->GetHeaderWidth(2), 333);
@@ -276,9 +194,9 @@ void PlayerFormTest::settingsRoundTrip()
 
 void PlayerFormTest::minimizedWindowKeepsItsStoredState()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings("[PlayerForm]\nWindowState=2\n");
-    auto form = StartForm();
+    auto form = StartWindow();
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     form->setWindowState(Qt::WindowMinimized);
     form->FormDestroy();
@@ -304,9 +222,9 @@ void PlayerFormTest::museOptions()
 {
     QFETCH(int, stored);
     QFETCH(QList<bool>, checked);
-    Profile p;
+    TTestProfile p;
     p.WriteSettings("MuseOptions=" + std::to_string(stored) + "\n");
-    auto form = StartForm();
+    auto form = StartWindow();
     QCOMPARE(form->MuseOptions, static_cast<std::uint32_t>(stored));
     QCOMPARE(form->MuseOptionsMenu->actions().size(), 10);
     for (int i = 0; i < 10; ++i)
@@ -327,17 +245,17 @@ void PlayerFormTest::museOptions()
 
 void PlayerFormTest::marksAreCorrectedAtStartup()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
-    p.WriteCatalogue(Line("@", "pending, archive there", "Game", "   4", "a.lzh") +
-                     Line("+", "archive deleted", "Game", "   3", "b.lzh") +
-                     Line("", "archive appeared", "Game", "   2", "c.lzh") +
-                     Line("@", "pending, nothing", "Game", "   1", "d.lzh") +
-                     Line("+", "a separator", "Game", "   0", "lzh/../a.lzh"));
+    p.WriteCatalogue(CatalogueLine("@", "pending, archive there", "Game", "   4", "a.lzh") +
+                     CatalogueLine("+", "archive deleted", "Game", "   3", "b.lzh") +
+                     CatalogueLine("", "archive appeared", "Game", "   2", "c.lzh") +
+                     CatalogueLine("@", "pending, nothing", "Game", "   1", "d.lzh") +
+                     CatalogueLine("+", "a separator", "Game", "   0", "lzh/../a.lzh"));
     QDir().mkpath(p.dataDir + "/lzh");
     WriteBytes(p.dataDir + "/lzh/a.lzh", "x");
     WriteBytes(p.dataDir + "/lzh/c.lzh", "x");
-    auto form = StartForm();
+    auto form = StartWindow();
     QStringList states;
     for (int i = 0; i < form->DisplayDatabase.Count(); ++i)
         states << QString::fromStdString(std::string(form->DisplayDatabase.GetRecord(i).GetField(State)));
@@ -360,10 +278,10 @@ void PlayerFormTest::storedRowIsSelected()
 {
     QFETCH(QString, stored);
     QFETCH(int, row);
-    Profile p;
+    TTestProfile p;
     p.WriteSettings("[PlayerForm]\nSelectedFileName=" + stored.toStdString() + "\n");
     p.WriteCatalogue(FivePieces());
-    auto form = StartForm();
+    auto form = StartWindow();
     QCOMPARE(form->OrvelListBox->SelectedIndex(), row);
     // Selecting a row shows (and makes) its folder.
     const QString file = QString::fromStdString(form->SelectedFileName());
@@ -377,14 +295,14 @@ void PlayerFormTest::storedRowIsSelected()
 
 void PlayerFormTest::headerClickSorts()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
     std::string many = FivePieces();
     for (int i = 0; i < 60; ++i)
-        many += Line("", "zz filler " + std::to_string(100 + i), "Other", " " + std::to_string(100 + i),
+        many += CatalogueLine("", "zz filler " + std::to_string(100 + i), "Other", " " + std::to_string(100 + i),
                      "f" + std::to_string(i) + ".lzh");
     p.WriteCatalogue(many);
-    auto form = StartForm();
+    auto form = StartWindow();
     QHeaderView* header = form->OrvelListBox->header();
     auto click = [&](int section) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -427,10 +345,10 @@ void PlayerFormTest::headerClickSorts()
 
 void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
-    auto form = StartForm();
+    auto form = StartWindow();
     form->OrvelListBox->clearSelection();
     form->SortDatabase(2);
     QCOMPARE(Files(form->DisplayDatabase), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
@@ -438,9 +356,9 @@ void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
     QVERIFY(!form->SortAscending);
 
     // An empty catalogue: nothing to sort, the pane shows ".".
-    Profile empty;
+    TTestProfile empty;
     empty.WriteSettings();
-    auto blank = StartForm();
+    auto blank = StartWindow();
     blank->SortDatabase(2);
     QCOMPARE(blank->OrvelListBox->SelectedIndex(), -1);
     QCOMPARE(blank->FileListBox->Directory(), QString("."));
@@ -448,10 +366,10 @@ void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
 
 void PlayerFormTest::setRecordStatusMarksBothCatalogues()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
-    auto form = StartForm();
+    auto form = StartWindow();
     form->SortDatabase(2); // the shown order differs from the full one
     QSignalSpy changed(form->ListModel(), &QAbstractItemModel::dataChanged);
     form->SetRecordStatus("a.lzh", StateDownloading);
@@ -469,10 +387,10 @@ void PlayerFormTest::setRecordStatusMarksBothCatalogues()
 
 void PlayerFormTest::listPaintsCellsAsTheyAre()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
-    auto form = StartForm();
+    auto form = StartWindow();
     const auto* model = form->ListModel();
     QCOMPARE(model->columnCount(), 10);
     QStringList captions;
@@ -508,7 +426,7 @@ void PlayerFormTest::listPaintsCellsAsTheyAre()
 
 void PlayerFormTest::filePaneListsAndShowsTexts()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
     p.WriteCatalogue(FivePieces());
     const QString folder = p.dataDir + "/mus/c";
@@ -518,7 +436,7 @@ void PlayerFormTest::filePaneListsAndShowsTexts()
     WriteBytes(folder + "/tune.wav", "RIFF");
     WriteBytes(folder + "/notes.doc", "no");
     WriteBytes(folder + "/page.HTML", "<p>\x81\x9A</p>");
-    auto form = StartForm();
+    auto form = StartWindow();
     QCOMPARE(form->FileListBox->Directory(), folder);
     QStringList names;
     for (int i = 0; i < form->FileListBox->count(); ++i)
@@ -547,13 +465,13 @@ void PlayerFormTest::filePaneListsAndShowsTexts()
 
 void PlayerFormTest::filePaneReadsAgainOnlyWhenAsked()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
     p.WriteCatalogue(FivePieces());
     const QString folder = p.dataDir + "/mus/c";
     QDir().mkpath(folder);
     WriteBytes(folder + "/a.txt", "first");
-    auto form = StartForm();
+    auto form = StartWindow();
     QCOMPARE(form->TextMemo->toPlainText(), QString("first\n"));
 
     // A click on the file already selected does not read it again...
@@ -576,9 +494,9 @@ void PlayerFormTest::filePaneReadsAgainOnlyWhenAsked()
 
 void PlayerFormTest::statusLineClearsTenSecondsAfterTheLastText()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
-    auto form = StartForm();
+    auto form = StartWindow();
     form->ShowStatus("first");
     QCOMPARE(StatusText(*form), QString("first"));
     QVERIFY(form->ClearStatusTimer->isActive());
@@ -597,12 +515,11 @@ void PlayerFormTest::statusLineClearsTenSecondsAfterTheLastText()
 
 void PlayerFormTest::searchIsDisabledAndCtrlSDoesNothing()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
-    auto form = StartForm();
-    TSearchDialog search(form.get());
-    form->AttachDialogs({nullptr, nullptr, &search, nullptr});
+    auto form = StartWindow();
+    TSearchDialog& search = *form.search;
     QVERIFY(!form->SearchCommand->isEnabled());
     QVERIFY(!form->SearchPopupCommand->isEnabled());
     QSignalSpy triggered(form->SearchCommand, &QAction::triggered);
@@ -616,14 +533,14 @@ void PlayerFormTest::searchIsDisabledAndCtrlSDoesNothing()
 
 void PlayerFormTest::shortcutsRunTheirCommandOnce()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
-    auto form = StartForm();
+    auto form = StartWindow();
     QSignalSpy menu(form->RestoreDatabaseCommand, &QAction::triggered);
     QSignalSpy popup(form->RestoreDatabasePopupCommand, &QAction::triggered);
     form->activateWindow();
-    QApplication::setActiveWindow(form.get());
+    QApplication::setActiveWindow(form.form.get());
     form->OrvelListBox->setFocus();
     QTest::keyClick(form->OrvelListBox, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(menu.count(), 1);
@@ -635,11 +552,10 @@ void PlayerFormTest::shortcutsRunTheirCommandOnce()
 
 void PlayerFormTest::versionCommandShowsTheVersion()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
-    auto form = StartForm();
-    TVersionDialog version(form.get());
-    form->AttachDialogs({nullptr, nullptr, nullptr, &version});
+    auto form = StartWindow();
+    TVersionDialog& version = *form.version;
     QString shown;
     AnswerModal([&](QWidget* modal) {
         shown = modal->findChild<QLabel*>("VersionLabel")->text();
@@ -652,16 +568,16 @@ void PlayerFormTest::versionCommandShowsTheVersion()
 
 void PlayerFormTest::malformedCatalogueIsReportedAndRestoreShowsTheRest()
 {
-    Profile p;
+    TTestProfile p;
     p.WriteSettings();
-    p.WriteCatalogue(Line("", "good", "Game", "   2", "g.lzh") + "only,three,values\r\n" +
-                     Line("", "after", "Game", "   1", "h.lzh"));
+    p.WriteCatalogue(CatalogueLine("", "good", "Game", "   2", "g.lzh") + "only,three,values\r\n" +
+                     CatalogueLine("", "after", "Game", "   1", "h.lzh"));
     QString report;
     AnswerModal([&](QWidget* modal) {
         report = static_cast<QMessageBox*>(modal)->text();
         static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
     });
-    auto form = StartForm();
+    auto form = StartWindow();
     QTRY_VERIFY(!report.isEmpty());
     QCOMPARE(report, ErrorReportText("List index (3) out of bounds"));
     QCOMPARE(form->DisplayDatabase.Count(), 0);

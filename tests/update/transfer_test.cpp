@@ -69,7 +69,7 @@ FetchRun Fetch(const std::string& url, int expected, std::function<void(TTransfe
     TTransferFlags flags;
     FetchRun run;
     TTransferHooks hooks;
-    hooks.headersAccepted = [&] { run.events.push_back("headers"); };
+    hooks.headersAccepted = [&](qint64) { run.events.push_back("headers"); };
     hooks.bodyBlock = [&](int) {
         if (run.events.empty() || run.events.back() != "block")
             run.events.push_back("block");

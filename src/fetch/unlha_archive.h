@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+namespace orvel {
+
+// What Unlha returns. When several entries fail, the first failure is kept.
+enum UnlhaResult : int {
+    UnlhaOk = 0,
+    UnlhaBadCommand = 1,    // not an e command with two quoted paths
+    UnlhaNoDestination = 2, // the destination folder does not exist
+    UnlhaCannotOpen = 3,    // the archive cannot be opened or is no LZH archive
+    UnlhaDamaged = 4,       // a damaged or truncated archive: extraction stopped there
+    UnlhaEntryFailed = 5,   // an entry's data failed: CRC error, unsupported method, bad data
+    UnlhaWriteFailed = 6,   // a file could not be written or given its name
+};
+
+// Runs an archiver command the way the Windows archiver DLL takes it; window
+// and output are ignored (output may be null with size 0). Only
+//   e "<archive>" "<destination folder>"
+// is understood: every regular file of the archive is written into the
+// existing destination folder under the last component of its name, folders
+// flattened (of two files with one name the later wins), Shift_JIS names
+// turned into UTF-8. Links, devices, folders and names that are empty, "."
+// or ".." or hold a control character are skipped (not a failure). A file
+// appears under its name only once all its data was read without error,
+// replacing any earlier file; a failed entry leaves nothing behind and the
+// next entries are still extracted, unless the archive itself is damaged.
+// Returns 0 on success, an UnlhaResult otherwise.
+int Unlha(void* window, const char* command, char* output, int outputSize);
+
+// Non-zero while Unlha runs.
+int UnlhaGetRunning();
+
+// The extraction command for Unlha: e "<archive>" "<destination>/"; the
+// separator is added when the folder does not end with one.
+std::string ExtractCommand(const std::string& archivePath, const std::string& destinationFolder);
+
+// Waits until no extraction runs, then extracts archivePath into the
+// existing destinationFolder with Unlha. True when Unlha returned 0; false
+// for an empty destinationFolder, which would name the root folder.
+bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder);
+
+} // namespace orvel

@@ -1,0 +1,236 @@
+#include "fetch/unlha_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Fixtures = fs::path(ORVEL_FIXTURES_DIR) / "lzh";
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+using Tree = std::map<std::string, std::string>;
+constexpr const char* Folder = "<folder>";
+
+// A temporary folder whose destination lies two levels down, so that a name
+// climbing out of it still lands where the test can see it.
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "orvel-unlha-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        fs::create_directories(Dest());
+    }
+    ~Scratch() { fs::remove_all(root_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const fs::path& Root() const { return root_; }
+    fs::path Dest() const { return root_ / "a" / "b" / "out"; }
+
+    // Everything under the root: relative path to content, or Folder.
+    Tree Contents() const
+    {
+        Tree tree;
+        for (const auto& item : fs::recursive_directory_iterator(root_)) {
+            const std::string name = fs::relative(item.path(), root_).string();
+            tree[name] = item.is_directory() ? Folder : ReadFile(item.path());
+        }
+        return tree;
+    }
+
+    // What Contents gives when the destination holds exactly files.
+    Tree WithDest(const Tree& files) const
+    {
+        Tree tree{{"a", Folder}, {"a/b", Folder}, {"a/b/out", Folder}};
+        for (const auto& [name, bytes] : files)
+            tree["a/b/out/" + name] = bytes;
+        return tree;
+    }
+
+private:
+    fs::path root_;
+};
+
+int Extract(const fs::path& archive, const fs::path& dest)
+{
+    const std::string command = ExtractCommand(archive.string(), dest.string());
+    return Unlha(nullptr, command.c_str(), nullptr, 0);
+}
+
+TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
+{
+    const std::string tune = ReadFile(Fixtures / "tune.mml");
+    ASSERT_GT(tune.size(), 65536u);
+    const std::vector<std::string> outside = {"/tmp/orvel-unlha-evil3.txt", "/tmp/orvel-unlha-evil4.txt",
+                                              "/tmp/outside.mus"};
+    for (const auto& path : outside)
+        fs::remove(path);
+
+    struct Case {
+        const char* archive;
+        int result;
+        Tree files;
+    };
+    const Case cases[] = {
+        {"level0.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 0\r\n"}}},
+        {"level1.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 1\r\n"}, {"empty.txt", ""}}},
+        {"level2.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
+        {"my.tune.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
+        {"tune", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
+        // Second bytes 0x5C must not split the names.
+        {"sjis_names.lzh", UnlhaOk,
+         {{"表.txt", "\x95\x5C\r\n"}, {"ソナタ.mml", "A cde\r\n"}, {"能力表.txt", "\x94\x5C\x97\xCD\r\n"}}},
+        {"folders.lzh", UnlhaOk,
+         {{"a.mml", "A a\r\n"}, {"b.mml", "A b\r\n"}, {"c.mml", "A c\r\n"}, {"common.txt", "second"}}},
+        {"escape.lzh", UnlhaOk,
+         {{"evil1.txt", "1"}, {"evil2.txt", "2"}, {"orvel-unlha-evil3.txt", "3"}, {"orvel-unlha-evil4.txt", "4"}}},
+        {"symlink.lzh", UnlhaOk, {{"real.mus", "real"}}},
+        // Failures: what was read before, or apart from, the failed entry stays.
+        {"truncated.lzh", UnlhaDamaged, {{"first.txt", "complete"}}},
+        {"truncated_header.lzh", UnlhaDamaged, {{"first.txt", "complete"}}},
+        {"bad_header.lzh", UnlhaDamaged, {}},
+        {"crc_error.lzh", UnlhaEntryFailed, {{"good.txt", "good"}, {"after.txt", "after"}}},
+        {"unsupported.lzh", UnlhaEntryFailed, {{"ok.txt", "ok"}}},
+        {"bad_data.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
+        {"short_data.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
+        {"long_name.lzh", UnlhaWriteFailed, {{"ok.txt", "ok"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const Scratch scratch;
+        EXPECT_EQ(Extract(Fixtures / c.archive, scratch.Dest()), c.result);
+        // Also shows that no temporary file was left behind.
+        EXPECT_EQ(scratch.Contents(), scratch.WithDest(c.files));
+        EXPECT_EQ(UnlhaGetRunning(), 0);
+    }
+    for (const auto& path : outside)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+}
+
+TEST(Unlha, ReplacesEarlierFilesButNotWithFailedOnes)
+{
+    const Scratch scratch;
+    const fs::path dest = scratch.Dest();
+    WriteFile(dest / "readme.txt", std::string(200000, 'x'));
+    WriteFile(dest / "kept.txt", "kept");
+    ASSERT_EQ(Extract(Fixtures / "level2.lzh", dest), UnlhaOk);
+    EXPECT_EQ(ReadFile(dest / "readme.txt"), "level 2\r\n");
+    EXPECT_EQ(ReadFile(dest / "tune.mml"), ReadFile(Fixtures / "tune.mml"));
+
+    // The archive's tune.mml decodes in full but fails its CRC.
+    WriteFile(dest / "tune.mml", "earlier");
+    EXPECT_EQ(Extract(Fixtures / "crc_error.lzh", dest), UnlhaEntryFailed);
+    EXPECT_EQ(scratch.Contents(), scratch.WithDest({{"readme.txt", "level 2\r\n"},
+                                                    {"kept.txt", "kept"},
+                                                    {"tune.mml", "earlier"},
+                                                    {"good.txt", "good"},
+                                                    {"after.txt", "after"}}));
+}
+
+TEST(Unlha, FailsWithoutAReadableArchiveOrAnExistingDestination)
+{
+    const Scratch scratch;
+    WriteFile(scratch.Root() / "empty.lzh", "");
+    WriteFile(scratch.Root() / "file", "not a folder");
+    EXPECT_EQ(Extract(scratch.Root() / "missing.lzh", scratch.Dest()), UnlhaCannotOpen);
+    EXPECT_EQ(Extract(scratch.Root() / "empty.lzh", scratch.Dest()), UnlhaCannotOpen);
+    EXPECT_EQ(Extract(Fixtures / "tune.mml", scratch.Dest()), UnlhaCannotOpen);
+    EXPECT_EQ(Extract(Fixtures / "level2.lzh", scratch.Root() / "missing"), UnlhaNoDestination);
+    EXPECT_EQ(Extract(Fixtures / "level2.lzh", scratch.Root() / "file"), UnlhaNoDestination);
+    Tree expected = scratch.WithDest({});
+    expected["empty.lzh"] = "";
+    expected["file"] = "not a folder";
+    EXPECT_EQ(scratch.Contents(), expected);
+}
+
+TEST(Unlha, RefusesCommandsItCannotParse)
+{
+    const Scratch scratch;
+    const std::string archive = (Fixtures / "level2.lzh").string();
+    const std::string dest = scratch.Dest().string() + "/";
+    const std::string valid = "e \"" + archive + "\" \"" + dest + "\"";
+    const std::string commands[] = {
+        "",
+        "x \"" + archive + "\" \"" + dest + "\"",
+        "ex \"" + archive + "\" \"" + dest + "\"",
+        "e",
+        "e \"" + archive + "\"",
+        "e " + archive + " " + dest,
+        "e \"" + archive + " \"" + dest + "\"",
+        "e \"" + archive + "\" \"" + dest,
+        "e \"\" \"" + dest + "\"",
+        "e \"" + archive + "\" \"\"",
+        "e \"" + archive + "\"\"" + dest + "\"",
+        "e \"" + archive + "\"x\" \"" + dest + "\"",
+        "e \"" + archive + "\" \"" + dest + "\"x\"",
+        valid + " -y",
+        valid + " \"" + dest + "\"",
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Unlha(nullptr, command.c_str(), nullptr, 0), UnlhaBadCommand);
+    }
+    EXPECT_EQ(Unlha(nullptr, nullptr, nullptr, 0), UnlhaBadCommand);
+    EXPECT_EQ(scratch.Contents(), scratch.WithDest({}));
+    // The same paths, well formed, do extract.
+    EXPECT_EQ(Unlha(nullptr, valid.c_str(), nullptr, 0), UnlhaOk);
+}
+
+TEST(ExtractCommand, QuotesBothPathsAndEndsTheFolderWithASeparator)
+{
+    struct Case {
+        const char* archive;
+        const char* folder;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"/m/lzh/tune.lzh", "/m/mus/tune", "e \"/m/lzh/tune.lzh\" \"/m/mus/tune/\""},
+        {"/m/lzh/tune.lzh", "/m/mus/tune/", "e \"/m/lzh/tune.lzh\" \"/m/mus/tune/\""},
+        {"/m/曲 集/my.tune.lzh", "/m/出 力", "e \"/m/曲 集/my.tune.lzh\" \"/m/出 力/\""},
+        {"tune", "mus", "e \"tune\" \"mus/\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractCommand(c.archive, c.folder), c.command);
+}
+
+TEST(ExtractArchive, ExtractsFromPathsWithBlanksAndDotsAndReportsFailure)
+{
+    const Scratch scratch;
+    const fs::path folder = scratch.Root() / "曲 集";
+    fs::create_directory(folder);
+    fs::copy_file(Fixtures / "my.tune.lzh", folder / "my.tune.lzh");
+    fs::copy_file(Fixtures / "crc_error.lzh", folder / "crc error");
+    const fs::path dest = scratch.Dest();
+
+    EXPECT_TRUE(ExtractArchive((folder / "my.tune.lzh").string(), dest.string()));
+    EXPECT_EQ(ReadFile(dest / "readme.txt"), "level 2\r\n");
+    EXPECT_FALSE(ExtractArchive((folder / "crc error").string(), dest.string() + "/"));
+    EXPECT_EQ(ReadFile(dest / "after.txt"), "after");
+    // An empty folder would become "/" in the command.
+    EXPECT_FALSE(ExtractArchive((folder / "my.tune.lzh").string(), ""));
+    EXPECT_EQ(UnlhaGetRunning(), 0);
+}
+
+} // namespace
+} // namespace orvel

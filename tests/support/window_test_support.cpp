@@ -1,0 +1,130 @@
+#include "window_test_support.h"
+
+#include "app/VerDlg.h"
+#include "catalogue/SearchDlg.h"
+#include "fetch/DlLzhDlg.h"
+#include "update/DlDataDlg.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QtTest>
+
+#include <fstream>
+
+using namespace orvel;
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+QObject& PendingAnswers()
+{
+    static QObject* owner = new QObject;
+    return *owner;
+}
+} // namespace
+
+void CancelPendingAnswers()
+{
+    qDeleteAll(PendingAnswers().findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void AnswerModalWhen(std::function<bool(QWidget*)> answer)
+{
+    auto* timer = new QTimer(&PendingAnswers());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        if (answer(modal))
+            timer->deleteLater();
+        else
+            timer->start();
+    });
+    timer->start();
+}
+
+void AnswerModal(std::function<void(QWidget*)> answer)
+{
+    AnswerModalWhen([answer](QWidget* modal) {
+        answer(modal);
+        return true;
+    });
+}
+
+TTestProfile::TTestProfile()
+{
+    const QString xdg = root.filePath(QStringLiteral("xdg"));
+    qputenv("XDG_DATA_HOME", xdg.toUtf8());
+    configDir = xdg + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                QLatin1Char('/');
+    dataDir = root.filePath(QStringLiteral("data"));
+    museExe = root.filePath(QStringLiteral("muse.exe"));
+    QDir().mkpath(configDir);
+    QDir().mkpath(dataDir);
+    WriteBytes(museExe, "stub");
+}
+
+void TTestProfile::WriteSettings(const std::string& extra) const
+{
+    WriteBytes(Ini(), "[orvelplayer]\nDataDir=" + dataDir.toStdString() + "\n[Muse]\nMusePath=" +
+                          museExe.toStdString() + "\n" + extra);
+}
+
+std::string CatalogueLine(const std::string& state, const std::string& title, const std::string& genre,
+                          const std::string& number, const std::string& file)
+{
+    return state + ",\xE2\x98\x85,\"" + title + "\"," + genre + ",Anna,2008/01/02,\"  1:23\",\" 4\",\"  12,345\",\"" +
+           number + "\"," + file + "\r\n";
+}
+
+TTestWindow::TTestWindow() = default;
+TTestWindow::TTestWindow(TTestWindow&&) noexcept = default;
+TTestWindow::~TTestWindow()
+{
+    // The dialogs first: they are the main window's children.
+    version.reset();
+    search.reset();
+    downloadLzh.reset();
+    downloadDatabase.reset();
+}
+
+TTestWindow StartWindow()
+{
+    TTestWindow window;
+    window.form = std::make_unique<TOrvelPlayerForm>();
+    TOrvelPlayerForm* form = window.form.get();
+    window.downloadDatabase = std::make_unique<TDownloadDatabaseDialog>(form);
+    window.downloadLzh = std::make_unique<TDownloadLzhDialog>(form);
+    window.search = std::make_unique<TSearchDialog>(form);
+    window.version = std::make_unique<TVersionDialog>(form);
+    form->AttachDialogs({window.downloadDatabase.get(), window.downloadLzh.get(), window.search.get(),
+                         window.version.get()});
+    if (!form->StartupCancelled()) {
+        form->show();
+        // The catalogue is loaded on the start timer's first tick.
+        [&] { QTRY_VERIFY(!form->StartTimer->isActive()); }();
+    }
+    return window;
+}
+
+QStringList Files(const TOrvelDatabase& db)
+{
+    QStringList files;
+    for (int i = 0; i < db.Count(); ++i)
+        files << QString::fromStdString(std::string(db.GetRecord(i).GetField(File)));
+    return files;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/PlayerForm.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace orvel {
+class TDownloadDatabaseDialog;
+class TDownloadLzhDialog;
+class TSearchDialog;
+class TVersionDialog;
+} // namespace orvel
+
+void WriteBytes(const QString& path, const std::string& bytes);
+std::string ReadBytes(const QString& path);
+
+// Answers the next modal widget that opens (a file dialog, a message box).
+void AnswerModal(std::function<void(QWidget*)> answer);
+// Offers each modal widget on top to answer until it returns true.
+void AnswerModalWhen(std::function<bool(QWidget*)> answer);
+// Drops answers still waiting (a test that failed before its dialog came).
+void CancelPendingAnswers();
+
+// One user's configuration and data folders, made for one test; the
+// configuration folder is found through XDG_DATA_HOME, as the program does.
+struct TTestProfile {
+    QTemporaryDir root;
+    QString configDir; // ends with "/"
+    QString dataDir;   // no final "/"
+    QString museExe;
+
+    TTestProfile();
+    QString Ini() const { return configDir + QStringLiteral("orvelplayer.ini"); }
+    QString Catalogue() const { return configDir + QStringLiteral("orveldatabase.csv"); }
+    // Settings that need no dialog at start-up, plus extra lines.
+    void WriteSettings(const std::string& extra = {}) const;
+    void WriteCatalogue(const std::string& text) const { WriteBytes(Catalogue(), text); }
+};
+
+// A catalogue line with the given mark, title, genre, number and file.
+std::string CatalogueLine(const std::string& state, const std::string& title, const std::string& genre,
+                          const std::string& number, const std::string& file);
+
+// The main window and its dialogs, as the program creates them; the
+// catalogue is loaded (the start timer has ticked).
+struct TTestWindow {
+    std::unique_ptr<orvel::TOrvelPlayerForm> form;
+    std::unique_ptr<orvel::TDownloadDatabaseDialog> downloadDatabase;
+    std::unique_ptr<orvel::TDownloadLzhDialog> downloadLzh;
+    std::unique_ptr<orvel::TSearchDialog> search;
+    std::unique_ptr<orvel::TVersionDialog> version;
+
+    TTestWindow();
+    TTestWindow(TTestWindow&&) noexcept;
+    ~TTestWindow();
+    orvel::TOrvelPlayerForm* operator->() const { return form.get(); }
+    orvel::TOrvelPlayerForm& operator*() const { return *form; }
+};
+TTestWindow StartWindow();
+
+// The File of every record, in order.
+QStringList Files(const orvel::TOrvelDatabase& db);

@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Writes the small LZH archives the extraction tests read, or the large one
+the extraction benchmark reads.
+
+Run from anywhere:
+  python3 tools/make_lzh_fixtures.py               the test archives, into tests/fixtures/lzh
+  python3 tools/make_lzh_fixtures.py --bench OUT   a ~20 MiB -lh5- archive of pieces
+"""
+
+import argparse
+import math
+import os
+import random
+import shutil
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site"))
+import lzh  # noqa: E402
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "lzh")
+
+NOTES = "cdefgab"
+COMMENTS = ["; 前奏", "; 第一主題", "; サビ", "; 間奏", "; 転調", "; 終結部", "; 表拍と裏拍"]
+
+
+def _motif(rnd: random.Random) -> str:
+    out = []
+    for _ in range(rnd.randint(3, 10)):
+        r = rnd.random()
+        if r < 0.1:
+            out.append(rnd.choice("<>"))
+        elif r < 0.15:
+            out.append(f"l{rnd.choice([4, 8, 16])}")
+        elif r < 0.2:
+            out.append(f"v{rnd.randint(8, 15)}")
+        elif r < 0.27:
+            out.append("r" + rnd.choice(["", "4", "8", "16"]))
+        else:
+            out.append(rnd.choice(NOTES) + rnd.choice(["", "", "+", "-"])
+                       + rnd.choice(["", "", "4", "8", "16", "8.", "2"]))
+    return "".join(out)
+
+
+def mml_text(rnd: random.Random, size: int, title: str) -> bytes:
+    """About size bytes of Shift_JIS MML: motifs reused across the channels, as pieces are."""
+    motifs = [_motif(rnd) for _ in range(rnd.randint(12, 40))]
+    lines = [f"; {title}", f"#title {title}", "#composer 作曲者不明", "#tempo 120", ""]
+    total = sum(len(line) + 2 for line in lines)
+    while total < size:
+        channel = rnd.choice("ABCDEFGH")
+        if rnd.random() < 0.05:
+            line = rnd.choice(COMMENTS)
+        elif rnd.random() < 0.2:
+            body = " ".join(rnd.choice(motifs) for _ in range(rnd.randint(1, 3)))
+            line = f"{channel} [{body}]{rnd.randint(2, 4)}"
+        else:
+            line = f"{channel} " + " ".join(rnd.choice(motifs) for _ in range(rnd.randint(2, 6)))
+            if rnd.random() < 0.1:
+                motifs[rnd.randrange(len(motifs))] = _motif(rnd)
+        lines.append(line)
+        total += len(line.encode("cp932")) + 2
+    return ("\r\n".join(lines) + "\r\n").encode("cp932")
+
+
+def pcm_data(rnd: random.Random, size: int) -> bytes:
+    """About size bytes of 8-bit sound: tones of a few periods each, with noise."""
+    out = bytearray()
+    while len(out) < size:
+        period = rnd.randint(20, 200)
+        amplitude = rnd.randint(20, 100)
+        cycle = bytes(128 + int(amplitude * math.sin(2 * math.pi * i / period)) for i in range(period))
+        tone = cycle * rnd.randint(10, 60)
+        noise = rnd.randbytes(len(tone))
+        out += bytes((s + (n & 3)) & 0xFF for s, n in zip(tone, noise))
+    return bytes(out[:size])
+
+
+def write(name: str, data: bytes) -> None:
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(data)
+
+
+def fixtures() -> None:
+    os.makedirs(OUT, exist_ok=True)
+    # More than one 64 KiB block of output, so extraction has to go on past the first.
+    tune = mml_text(random.Random(1), 100_000, "表題のない曲")
+    write("tune.mml", tune)  # the expected bytes of every tune.mml below
+
+    # The header levels, each with a compressed and a stored member.
+    for level in (0, 1, 2):
+        members = [lzh.entry(b"tune.mml", tune, level=level, method=b"-lh5-"),
+                   lzh.entry(b"readme.txt", f"level {level}\r\n".encode(), level=level)]
+        if level == 1:
+            members.append(lzh.entry(b"empty.txt", b"", level=level))
+        write(f"level{level}.lzh", lzh.archive(members))
+    # Names that matter to callers, as plain copies of an ordinary archive.
+    shutil.copyfile(os.path.join(OUT, "level2.lzh"), os.path.join(OUT, "my.tune.lzh"))
+    shutil.copyfile(os.path.join(OUT, "level2.lzh"), os.path.join(OUT, "tune"))
+
+    # Shift_JIS names whose second bytes are 0x5C, the DOS separator.
+    def sjis(text: str) -> bytes:
+        return text.encode("cp932")
+
+    write("sjis_names.lzh", lzh.archive([
+        lzh.entry(sjis("表.txt"), sjis("表\r\n"), level=0, folder=sjis("譜面")),
+        lzh.entry(sjis("ソナタ.mml"), b"A cde\r\n", level=1),
+        lzh.entry(sjis("能力表.txt"), sjis("能力\r\n"), level=2, folder=sjis("楽譜"), method=b"-lh5-"),
+    ]))
+
+    # Folders are flattened; of two files with one name the later wins.
+    write("folders.lzh", lzh.archive([
+        lzh.entry(b"", b"", level=2, method=b"-lhd-", folder=b"scores"),
+        lzh.entry(b"a.mml", b"A a\r\n", level=2, folder=b"scores"),
+        lzh.entry(b"b.mml", b"A b\r\n", level=1, folder=b"scores/deep"),
+        lzh.entry(b"old\\c.mml", b"A c\r\n", level=1),
+        lzh.entry(b"common.txt", b"first", level=2, folder=b"part1"),
+        lzh.entry(b"common.txt", b"second", level=2, folder=b"part2"),
+    ]))
+
+    # Names reaching out of the destination keep their last part only;
+    # names that are no file name are skipped.
+    write("escape.lzh", lzh.archive([
+        lzh.entry(b"evil1.txt", b"1", level=2, folder=b"../.."),
+        lzh.entry(b"..\\..\\evil2.txt", b"2", level=0),
+        lzh.entry(b"/tmp/orvel-unlha-evil3.txt", b"3", level=1),
+        lzh.entry(b"orvel-unlha-evil4.txt", b"4", level=2, folder=b"/tmp"),
+        lzh.entry(b"..", b"dotdot", level=2),
+        lzh.entry(b".", b"dot", level=2),
+        lzh.entry(b"end/", b"slash", level=2),
+        lzh.entry(b"bell\x07.txt", b"control", level=1),
+        lzh.entry(b"del\x7f.txt", b"delete", level=2),
+    ]))
+
+    # LHa for UNIX's symbolic links: "name|target" with a link mode.
+    write("symlink.lzh", lzh.archive([
+        lzh.entry(b"link.mus|../../outside.mus", b"", level=2, mode=0o120777),
+        lzh.entry(b"passwd|/etc/passwd", b"", level=1, mode=0o120777),
+        lzh.entry(b"level0|/etc/passwd", b"", level=0, mode=0o120777),
+        lzh.entry(b"real.mus", b"real", level=2),
+    ]))
+
+    first = lzh.entry(b"first.txt", b"complete", level=2)
+    whole = lzh.archive([first, lzh.entry(b"tune.mml", tune, level=2, method=b"-lh5-")])
+    write("truncated.lzh", whole[:len(first) + (len(whole) - len(first)) // 2])
+    write("truncated_header.lzh", whole[:len(first) + 15])
+
+    write("crc_error.lzh", lzh.archive([
+        lzh.entry(b"good.txt", b"good", level=1),
+        lzh.entry(b"bad0.txt", b"stored", level=0, crc=0x1234),
+        lzh.entry(b"tune.mml", tune, level=2, method=b"-lh5-", crc=lzh.crc16(tune) ^ 1),
+        lzh.entry(b"after.txt", b"after", level=2),
+    ]))
+
+    # Methods libarchive knows but does not decode.
+    write("unsupported.lzh", lzh.archive([
+        lzh.entry(b"old.mus", b"0123456789", level=2, method=b"-lh1-", packed=b"junk data"),
+        lzh.entry(b"larc.mus", b"0123456789", level=0, method=b"-lzs-", packed=b"junk data"),
+        lzh.entry(b"ok.txt", b"ok", level=2),
+    ]))
+
+    # A block count of 0 is invalid -lh5- data, found before any output.
+    packed = bytearray(lzh.compress_lh5(tune))
+    packed[0:2] = b"\x00\x00"
+    write("bad_data.lzh", lzh.archive([
+        lzh.entry(b"tune.mml", tune, level=2, method=b"-lh5-", packed=bytes(packed)),
+        lzh.entry(b"after.txt", b"after", level=2),
+    ]))
+
+    # Data that decodes with the right CRC but ends before the size the header gives.
+    write("short_data.lzh", lzh.archive([
+        lzh.entry(b"tune.mml", tune, level=1, method=b"-lh5-", size=len(tune) + 1),
+        lzh.entry(b"after.txt", b"after", level=1),
+    ]))
+
+    # A level 0 header whose checksum is wrong: the archive cannot be read on.
+    damaged = bytearray(lzh.archive([lzh.entry(b"first.txt", b"first", level=0),
+                                     lzh.entry(b"second.txt", b"second", level=0)]))
+    damaged[1] ^= 0xFF
+    write("bad_header.lzh", bytes(damaged))
+
+    # A name longer than a file system allows (255 bytes).
+    write("long_name.lzh", lzh.archive([
+        lzh.entry(b"n" * 296 + b".mml", b"long", level=2),
+        lzh.entry(b"ok.txt", b"ok", level=2),
+    ]))
+
+
+def bench(path: str, total: int = 20 * 1024 * 1024) -> None:
+    """Pieces of MML text and some sound data, about total bytes, all -lh5-."""
+    rnd = random.Random(2024)
+    members = []
+    size = 0
+    number = 0
+    while size < total:
+        number += 1
+        if rnd.random() < 0.15:
+            data = pcm_data(rnd, rnd.randint(200_000, 800_000))
+            name = f"p{number:04d}.pcm"
+        else:
+            data = mml_text(rnd, rnd.randint(30_000, 300_000), f"曲{number}")
+            name = f"p{number:04d}.mml"
+        members.append(lzh.entry(name.encode(), data, level=2, method=b"-lh5-", folder=b"pieces"))
+        size += len(data)
+    tmp = path + ".part"
+    with open(tmp, "wb") as f:
+        f.write(lzh.archive(members))
+    os.replace(tmp, path)
+    print(f"{path}: {number} files, {size} bytes, {os.path.getsize(path)} bytes packed")
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bench", metavar="OUT", help="write the benchmark archive to OUT instead")
+    args = parser.parse_args()
+    if args.bench:
+        bench(args.bench)
+    else:
+        fixtures()
+
+
+if __name__ == "__main__":
+    main()

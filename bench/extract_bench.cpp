@@ -4,14 +4,12 @@
 //   python3 tools/make_lzh_fixtures.py --bench OUT.lzh
 // and point ORVEL_BENCH_LZH at it.
 
+#include "bench_support.h"
 #include "fetch/unlha_archive.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,8 +17,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace orvel;
 
@@ -70,28 +66,6 @@ private:
     fs::path root_;
 };
 
-// Runs a program found on PATH, its output discarded, and waits for it;
-// true when it exited with 0.
-bool Run(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_ExtractArchive(benchmark::State& state)
 {
     const char* archive = BenchArchive(state);
@@ -118,7 +92,7 @@ void BM_BsdtarExtract(benchmark::State& state)
     if (archive == nullptr)
         return;
     const Destination dest;
-    if (!Run({"bsdtar", "--version"})) {
+    if (!RunCommand({"bsdtar", "--version"})) {
         state.SkipWithError("bsdtar not found (Debian package libarchive-tools)");
         return;
     }
@@ -126,7 +100,7 @@ void BM_BsdtarExtract(benchmark::State& state)
         state.PauseTiming();
         dest.Empty();
         state.ResumeTiming();
-        if (!Run({"bsdtar", "-xf", archive, "-C", dest.Path().string()})) {
+        if (!RunCommand({"bsdtar", "-xf", archive, "-C", dest.Path().string()})) {
             state.SkipWithError("bsdtar failed");
             return;
         }

@@ -2,18 +2,52 @@
 
 #include "catalogue/orvel_error.h"
 
-#include <QSaveFile>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace orvel {
 
 namespace {
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+std::filesystem::path PathFromUtf8(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// A new file next to path, named so that no two saves share it.
+bool OpenTemporaryBeside(const QString& path, QFile& file)
+{
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo target(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.setFileName(target.path() + QStringLiteral("/.%1.%2-%3.tmp")
+                                             .arg(target.fileName())
+                                             .arg(QCoreApplication::applicationPid())
+                                             .arg(counter++));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (file.exists())
+            continue; // taken: try the next name
+        return false; // the folder is missing or not writable
+    }
+    return false;
+}
+
 } // namespace
 
 std::string ReadWholeFile(const std::string& path)
@@ -42,23 +76,35 @@ std::string ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
+void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    const QString target = QString::fromStdString(path);
+    QFile temporary;
+    if (!OpenTemporaryBeside(target, temporary))
         throw OrvelError(QuotedPathMessage("Unable to create file", path));
-    qint64 written = 0;
-    while (written < static_cast<qint64>(bytes.size())) {
-        const qint64 n = file.write(bytes.data() + written,
-                                    static_cast<qint64>(bytes.size()) - written);
-        if (n <= 0) {
-            file.cancelWriting();
-            throw OrvelError(QuotedPathMessage("Unable to create file", path));
-        }
-        written += n;
+
+    bool written = temporary.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                   static_cast<qint64>(bytes.size());
+    written = temporary.flush() && written;
+#ifdef Q_OS_UNIX
+    if (written && syncToDisk)
+        written = ::fsync(temporary.handle()) == 0;
+#else
+    Q_UNUSED(syncToDisk);
+#endif
+    temporary.close();
+    written = written && temporary.error() == QFileDevice::NoError;
+    // A replaced file keeps its permissions.
+    if (written && QFile::exists(target))
+        temporary.setPermissions(QFile::permissions(target));
+
+    std::error_code ec;
+    if (written)
+        std::filesystem::rename(PathFromUtf8(temporary.fileName()), PathFromUtf8(target), ec);
+    if (!written || ec) {
+        temporary.remove();
+        throw OrvelError(QuotedPathMessage("Unable to create file", path));
     }
-    if (!file.commit())
-        throw OrvelError(QuotedPathMessage("Unable to create file", path));
 }
 
 } // namespace orvel

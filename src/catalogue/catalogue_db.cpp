@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 namespace orvel {
 
@@ -68,11 +67,6 @@ inline std::uint64_t KeyPrefix(std::string_view s)
         v = (v << 8) | (i < n ? static_cast<unsigned char>(s[i]) : 0u);
     return v;
 }
-
-struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 } // namespace
 
@@ -276,25 +270,74 @@ void TOrvelDatabase::SaveToFile(const std::string& fileName) const
     WriteFileAtomically(fileName, ToText());
 }
 
+namespace {
+
+// The first record of each File, by index: an open-addressing table whose
+// slots hold record indexes, so it allocates once and compares against the
+// records' current fields.
+class TFirstByFile {
+public:
+    TFirstByFile(const std::vector<std::unique_ptr<TOrvelDBRecord>>& records, std::size_t capacity)
+        : records_(records)
+    {
+        std::size_t size = 16;
+        while (size < capacity * 2)
+            size *= 2;
+        slots_.assign(size, Empty);
+    }
+    // The index of the first record with this File, or -1.
+    long long Find(std::string_view file) const
+    {
+        for (std::size_t s = Start(file);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s] == Empty)
+                return -1;
+            if (records_[slots_[s]]->GetField(File) == file)
+                return static_cast<long long>(slots_[s]);
+        }
+    }
+    // Adds record index unless an earlier record has the same File.
+    void Add(std::size_t index)
+    {
+        const std::string_view file = records_[index]->GetField(File);
+        for (std::size_t s = Start(file);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s] == Empty) {
+                slots_[s] = index;
+                return;
+            }
+            if (records_[slots_[s]]->GetField(File) == file)
+                return;
+        }
+    }
+
+private:
+    static constexpr std::size_t Empty = static_cast<std::size_t>(-1);
+    std::size_t Start(std::string_view file) const
+    {
+        return std::hash<std::string_view>{}(file) & (slots_.size() - 1);
+    }
+    const std::vector<std::unique_ptr<TOrvelDBRecord>>& records_;
+    std::vector<std::size_t> slots_;
+};
+
+} // namespace
+
 void TOrvelDatabase::MergeStates(const TOrvelDatabase& previous)
 {
-    // The first record of each File in this catalogue, kept up to date as
-    // records are appended, so every lookup gives what a scan from index 0
-    // would find.
-    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> first;
-    first.reserve(records_.size() + previous.records_.size());
+    // Kept up to date as records are appended, so every lookup gives what a
+    // scan from index 0 would find.
+    TFirstByFile first(records_, records_.size() + previous.records_.size());
     for (std::size_t i = 0; i < records_.size(); ++i)
-        first.try_emplace(std::string(records_[i]->GetField(File)), i);
+        first.Add(i);
 
     for (const auto& p : previous.records_) {
         const std::string_view file = p->GetField(File);
         const std::string_view state = p->GetField(State);
-        if (auto it = first.find(file); it != first.end()) {
-            records_[it->second]->SetField(State, state);
+        if (const long long i = first.Find(file); i >= 0) {
+            records_[static_cast<std::size_t>(i)]->SetField(State, state);
         } else if (state == StateMarks[StateDownloaded]) {
             // A downloaded piece that has left the web listing stays.
             records_.push_back(TOrvelDBRecord::CloneRecord(*p));
-            first.try_emplace(std::string(file), records_.size() - 1);
+            first.Add(records_.size() - 1);
         }
     }
     Sort(Number, false);

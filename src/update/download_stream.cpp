@@ -140,7 +140,8 @@ void TDownloadSTream::SaveToStream(TStream& destination) const
 
 void TDownloadSTream::SaveToFile(const std::string& fileName) const
 {
-    WriteFileAtomically(fileName, std::string_view(memory_, static_cast<std::size_t>(size_)));
+    // A downloaded body can be fetched again: no wait for the disk.
+    WriteFileAtomically(fileName, std::string_view(memory_, static_cast<std::size_t>(size_)), false);
 }
 
 } // namespace orvel

@@ -18,6 +18,8 @@ Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--fault SU
       stall          the headers, then nothing until the client gives up
       nolink         (ranking) a 302 whose body holds no link
       wronglink      (ranking) a 302 linking to another piece's archive
+  --big-archive NUMBER=PATH: the ranking answer for NUMBER links to the archive
+      file at PATH (served as /archives/<its name>), for the fetch benchmark.
   The server stops by itself after --max-seconds (default 3600).
 """
 
@@ -107,7 +109,9 @@ class Site:
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"  # keep-alive, as a real server offers
+    disable_nagle_algorithm = True  # headers and body leave at once, as from a real server
     site: Site
+    big: dict[int, str] = {}
     faults: list[tuple[str, str]] = []
     delay = 0.0
 
@@ -169,7 +173,13 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, self.site.listing(base, genre, page), kind=kind)
         elif path == "/dlrank/dlranklog.cgi":
             params = urllib.parse.parse_qs(query)
-            piece = self.site.by_number.get(int(params.get("dl", ["0"])[0] or 0))
+            number = int(params.get("dl", ["0"])[0] or 0)
+            if number in self.big:
+                location = f"{base}archives/{os.path.basename(self.big[number])}"
+                self.send(302, f'<HTML><BODY><a href="{location}">here</a></BODY></HTML>'.encode(),
+                          extra={"Location": location})
+                return
+            piece = self.site.by_number.get(number)
             if piece is None:
                 self.send(404, b"<HTML><BODY>no such piece</BODY></HTML>")
                 return
@@ -183,6 +193,12 @@ class Handler(BaseHTTPRequestHandler):
                 body = b"<HTML><BODY>The document has moved.</BODY></HTML>"
             self.send(302, body, extra={"Location": location}, kind=kind)
         elif path.startswith("/archives/"):
+            name = urllib.parse.unquote(path[len("/archives/"):])
+            for big in self.big.values():
+                if os.path.basename(big) == name:
+                    with open(big, "rb") as f:
+                        self.send(200, f.read(), content_type="application/octet-stream", kind=kind)
+                    return
             piece = self.site.by_file.get(urllib.parse.unquote(path[len("/archives/"):]))
             if piece is None:
                 self.send(404, b"<HTML><BODY>no such archive</BODY></HTML>")
@@ -208,6 +224,7 @@ def main() -> None:
     parser.add_argument("--delay-ms", type=float, default=0)
     parser.add_argument("--fault", action="append", default=[])
     parser.add_argument("--max-seconds", type=float, default=3600)
+    parser.add_argument("--big-archive", action="append", default=[])
     args = parser.parse_args()
 
     rows = [int(x) for x in args.genre_rows.split(",")]
@@ -216,6 +233,7 @@ def main() -> None:
     Handler.site = Site(rows)
     Handler.delay = args.delay_ms / 1000
     Handler.faults = [tuple(f.rsplit("=", 1)) for f in args.fault]
+    Handler.big = {int(n): p for n, p in (b.split("=", 1) for b in args.big_archive)}
 
     server = Server(("127.0.0.1", args.port), Handler)
     print(f"PORT {server.server_address[1]}", flush=True)

@@ -34,11 +34,16 @@ bool OpenTemporaryBeside(const QString& path, QFile& file)
 {
     static std::atomic<unsigned> counter{0};
     const QFileInfo target(path);
+    // Shortened, so that the temporary name fits the 255-byte limit of a file
+    // name even when the target's name nearly fills it (64 units: <= 192 bytes).
+    QString stem = target.fileName().left(64);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate())
+        stem.chop(1);
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // One arg call: a "%2" in the name is not taken for a placeholder.
         file.setFileName(target.path() + QStringLiteral("/.%1.%2-%3.tmp")
-                                             .arg(target.fileName())
-                                             .arg(QCoreApplication::applicationPid())
-                                             .arg(counter++));
+                                             .arg(stem, QString::number(QCoreApplication::applicationPid()),
+                                                  QString::number(counter++)));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
         if (file.exists())

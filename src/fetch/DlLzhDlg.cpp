@@ -1,16 +1,12 @@
 #include "fetch/DlLzhDlg.h"
 
-#include "app/stored_position.h"
 #include "update/html_text.h"
 #include "update/site_urls.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -46,14 +42,9 @@ const char* TDownloadLzhDialog::MismatchMessage()
     return "Database mismatch occurred.\r\nUpdate database, please!";
 }
 
-TDownloadLzhDialog::TDownloadLzhDialog(QWidget* parent) : QDialog(parent)
+TDownloadLzhDialog::TDownloadLzhDialog(QWidget* parent)
+    : TDownloadDialog(parent, Section, QStringLiteral("Download - OrvelPlayer"), QSize(312, 112), 112, 72)
 {
-    setObjectName(QStringLiteral("DownloadLzhDialog"));
-    setWindowTitle(QStringLiteral("Download - OrvelPlayer"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(312, 112);
-
     MessageLabel = new QLabel(this);
     MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
     MessageLabel->setTextFormat(Qt::PlainText);
@@ -65,29 +56,9 @@ TDownloadLzhDialog::TDownloadLzhDialog(QWidget* parent) : QDialog(parent)
     ProgressBar->setGeometry(24, 44, 264, 18);
     ProgressBar->setTextVisible(true);
     ProgressBar->hide();
-
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(112, 72, 88, 24);
-    CancelButton->setDefault(true);
-    connect(CancelButton, &QPushButton::clicked, this, &TDownloadLzhDialog::CancelButtonClick);
-
-    StartTimer = new QTimer(this);
-    StartTimer->setObjectName(QStringLiteral("StartTimer"));
-    StartTimer->setInterval(100);
-    StartTimer->setSingleShot(true);
-    connect(StartTimer, &QTimer::timeout, this, &TDownloadLzhDialog::StartTimerTimer);
-
-    CancelButton->setFocus();
-    LoadStoredPosition(*this, Section);
 }
 
 TDownloadLzhDialog::~TDownloadLzhDialog() = default;
-
-void TDownloadLzhDialog::FormDestroy()
-{
-    SaveStoredPosition(*this, Section);
-}
 
 bool TDownloadLzhDialog::Execute(const std::string& key, const std::string& fileName)
 {
@@ -96,44 +67,13 @@ bool TDownloadLzhDialog::Execute(const std::string& key, const std::string& file
     PieceKey.assign(first, key.end());
     MessageLabel->clear();
     ProgressBar->hide();
-    StartTimer->start();
-    CancelButton->setFocus();
-    return exec() == Ok;
+    return RunModal();
 }
 
-void TDownloadLzhDialog::reject()
+void TDownloadLzhDialog::Run()
 {
-    // Esc presses Cancel; the run notices it and ends the dialog itself.
-    CancelButtonClick();
-}
-
-void TDownloadLzhDialog::closeEvent(QCloseEvent* event)
-{
-    // The close box does not stop a run: its own outcome ends the dialog.
-    event->ignore();
-    if (!running_ && !StartTimer->isActive())
-        done(Cancel);
-}
-
-void TDownloadLzhDialog::CancelButtonClick()
-{
-    flags_.Cancelled = true;
-}
-
-void TDownloadLzhDialog::StartTimerTimer()
-{
-    StartTimer->stop();
-    running_ = true;
-    struct EndRun {
-        TDownloadLzhDialog& d;
-        ~EndRun()
-        {
-            // Also when an error passes: the dialog never stays open without a run.
-            d.running_ = false;
-            d.done(d.flags_.Succeeded ? Ok : (d.flags_.Cancelled ? Cancel : Abort));
-        }
-    } endRun{*this};
     DownloadArchive();
+    done(flags_.Succeeded ? Ok : (flags_.Cancelled ? Cancel : Abort));
 }
 
 TransferResult TDownloadLzhDialog::RunStage(const std::string& url, int expectedStatus, bool showProgress)

@@ -1,15 +1,11 @@
 #include "update/DlDataDlg.h"
 
-#include "app/error_report.h"
-#include "app/stored_position.h"
 #include "update/html_text.h"
 #include "update/listing_parser.h"
 #include "update/site_urls.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 
 namespace orvel {
@@ -23,29 +19,12 @@ QString FromUtf8(std::string_view s)
 }
 } // namespace
 
-TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent) : QDialog(parent)
+TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent)
+    : TDownloadDialog(parent, Section, QStringLiteral("Update database - OrvelPlayer"), QSize(392, 400), 152, 352)
 {
-    setObjectName(QStringLiteral("DownloadDatabaseDialog"));
-    setWindowTitle(QStringLiteral("Update database - OrvelPlayer"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(392, 400);
-
     auto* message = new QLabel(QStringLiteral("Download Orvel database"), this);
     message->setObjectName(QStringLiteral("MessageLabel"));
     message->setGeometry(24, 24, 171, 16);
-
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(152, 352, 88, 24);
-    CancelButton->setDefault(true);
-    connect(CancelButton, &QPushButton::clicked, this, &TDownloadDatabaseDialog::CancelButtonClick);
-
-    StartTimer = new QTimer(this);
-    StartTimer->setObjectName(QStringLiteral("StartTimer"));
-    StartTimer->setInterval(100);
-    StartTimer->setSingleShot(true);
-    connect(StartTimer, &QTimer::timeout, this, &TDownloadDatabaseDialog::StartTimerTimer);
 
     DisplayTimer = new QTimer(this);
     DisplayTimer->setObjectName(QStringLiteral("DisplayTimer"));
@@ -63,16 +42,9 @@ TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent) : QDialog(pare
         GenreLabels[k]->setTextFormat(Qt::PlainText);
         GenreLabels[k]->setGeometry(64, top, 300, 16);
     }
-    CancelButton->setFocus();
-    LoadStoredPosition(*this, Section);
 }
 
 TDownloadDatabaseDialog::~TDownloadDatabaseDialog() = default;
-
-void TDownloadDatabaseDialog::FormDestroy()
-{
-    SaveStoredPosition(*this, Section);
-}
 
 bool TDownloadDatabaseDialog::Execute()
 {
@@ -80,28 +52,7 @@ bool TDownloadDatabaseDialog::Execute()
         MarkLabels[k]->clear();
         GenreLabels[k]->setText(FromUtf8(GenreNames[k]));
     }
-    StartTimer->start();
-    CancelButton->setFocus();
-    return exec() == Ok;
-}
-
-void TDownloadDatabaseDialog::reject()
-{
-    // Esc presses Cancel; the run notices it and ends the dialog itself.
-    CancelButtonClick();
-}
-
-void TDownloadDatabaseDialog::closeEvent(QCloseEvent* event)
-{
-    // The close box does not stop a run: its own outcome ends the dialog.
-    event->ignore();
-    if (!running_ && !StartTimer->isActive())
-        done(Cancel);
-}
-
-void TDownloadDatabaseDialog::CancelButtonClick()
-{
-    flags_.Cancelled = true;
+    return RunModal();
 }
 
 void TDownloadDatabaseDialog::ShowProgress(const std::string& suffix)
@@ -115,23 +66,19 @@ void TDownloadDatabaseDialog::DisplayTimerTimer()
     ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes)");
 }
 
-void TDownloadDatabaseDialog::StartTimerTimer()
+void TDownloadDatabaseDialog::Run()
 {
-    StartTimer->stop();
-    running_ = true;
-    try {
-        DownloadDatabase();
-    } catch (const std::exception& e) {
-        // A page that cannot be read ends the run: the error is shown, and
-        // the update fails like any other failed page.
-        running_ = false;
-        Stream.Clear();
-        DisplayTimer->stop();
-        ShowErrorReport(QString::fromUtf8(e.what()));
-        done(Abort);
-        return;
-    }
-    running_ = false;
+    // A page that cannot be read ends the run like a failed one; the page's
+    // bytes and the progress timer go with it.
+    struct CleanUp {
+        TDownloadDatabaseDialog& d;
+        ~CleanUp()
+        {
+            d.Stream.Clear();
+            d.DisplayTimer->stop();
+        }
+    } cleanUp{*this};
+    DownloadDatabase();
 }
 
 void TDownloadDatabaseDialog::DownloadDatabase()

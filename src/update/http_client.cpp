@@ -26,7 +26,9 @@ TUrlParts SplitUrl(std::string_view url)
         bool valid = !port.empty() && port.size() <= 5;
         for (char c : port) {
             valid = valid && c >= '0' && c <= '9';
-            value = value * 10 + (c - '0');
+            // Only a short run of digits is added up, so it cannot overflow.
+            if (valid)
+                value = value * 10 + (c - '0');
         }
         parts.port = valid && value <= 65535 ? value : 0; // no port to connect to
         host = host.substr(0, colon);

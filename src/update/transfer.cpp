@@ -38,7 +38,10 @@ TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownload
 
     THttpClient client;
     client.OnHeadersProcessed = [&] {
-        if (client.Status() != expectedStatus) {
+        // A body announced larger than the 32-bit stream can hold fails at
+        // once rather than after 2 GiB have arrived.
+        if (client.Status() != expectedStatus ||
+            client.ContentLength() > std::numeric_limits<std::int32_t>::max()) {
             client.CloseConnection();
             return;
         }

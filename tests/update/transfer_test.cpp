@@ -108,7 +108,7 @@ TEST(Transfer, AcceptedStatusDeliversTheWholeBody)
 
 TEST(Transfer, FailuresEndAtOnce)
 {
-    TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500"});
+    TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500", "--fault", "p=4=huge"});
     ASSERT_TRUE(site.IsRunning());
     struct Case {
         std::string what;
@@ -121,6 +121,7 @@ TEST(Transfer, FailuresEndAtOnce)
         {"500", ListingUrl(site.BaseUrl(), 0, 3), 200, {"closed", "finished"}},
         {"200 when 302 expected", ListingUrl(site.BaseUrl(), 0, 0), 302, {"closed", "finished"}},
         {"closed mid-body", ListingUrl(site.BaseUrl(), 0, 2), 200, {"headers", "block", "closed", "finished"}},
+        {"body over the limit", ListingUrl(site.BaseUrl(), 0, 4), 200, {"closed", "finished"}},
         {"refused port", "http://127.0.0.1:" + std::to_string(TLocalSite::UnusedPort()) + "/x", 200,
          {"closed", "finished"}},
         {"unknown host", "http://no-such-host.invalid/x", 200, {"closed", "finished"}},

@@ -18,6 +18,7 @@ Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--fault SU
       stall          the headers, then nothing until the client gives up
       nolink         (ranking) a 302 whose body holds no link
       wronglink      (ranking) a 302 linking to another piece's archive
+      huge           a body announced as 3 GB, of which 64 KiB come
   --big-archive NUMBER=PATH: the ranking answer for NUMBER links to the archive
       file at PATH (served as /archives/<its name>), for the fetch benchmark.
   The server stops by itself after --max-seconds (default 3600).
@@ -126,6 +127,14 @@ class Handler(BaseHTTPRequestHandler):
 
     def send(self, status: int, body: bytes, content_type: str = "text/html; charset=Shift_JIS",
              extra: dict | None = None, kind: str | None = None):
+        if kind == "huge":
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(3 * 1000 ** 3))
+            self.end_headers()
+            self.wfile.write(bytes(65536))
+            self.close_connection = True
+            return
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))

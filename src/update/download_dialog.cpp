@@ -1,0 +1,83 @@
+#include "update/download_dialog.h"
+
+#include "app/error_report.h"
+#include "app/stored_position.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace orvel {
+
+TDownloadDialog::TDownloadDialog(QWidget* parent, const char* section, const QString& caption, QSize size,
+                                 int cancelLeft, int cancelTop)
+    : QDialog(parent), section_(section)
+{
+    setObjectName(QString::fromLatin1(section));
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size);
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(cancelLeft, cancelTop, 88, 24);
+    CancelButton->setDefault(true);
+    connect(CancelButton, &QPushButton::clicked, this, &TDownloadDialog::CancelButtonClick);
+
+    StartTimer = new QTimer(this);
+    StartTimer->setObjectName(QStringLiteral("StartTimer"));
+    StartTimer->setInterval(100);
+    StartTimer->setSingleShot(true);
+    connect(StartTimer, &QTimer::timeout, this, &TDownloadDialog::StartTimerTimer);
+
+    CancelButton->setFocus();
+    LoadStoredPosition(*this, section_);
+}
+
+void TDownloadDialog::FormDestroy()
+{
+    SaveStoredPosition(*this, section_);
+}
+
+bool TDownloadDialog::RunModal()
+{
+    StartTimer->start();
+    CancelButton->setFocus();
+    return exec() == Ok;
+}
+
+void TDownloadDialog::StartTimerTimer()
+{
+    StartTimer->stop();
+    running_ = true;
+    try {
+        Run();
+    } catch (const std::exception& e) {
+        running_ = false;
+        ShowErrorReport(QString::fromUtf8(e.what()));
+        done(Abort);
+        return;
+    }
+    running_ = false;
+}
+
+void TDownloadDialog::reject()
+{
+    // Esc presses Cancel; the task notices it and ends the dialog itself.
+    CancelButtonClick();
+}
+
+void TDownloadDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!running_ && !StartTimer->isActive())
+        done(Cancel);
+}
+
+void TDownloadDialog::CancelButtonClick()
+{
+    flags_.Cancelled = true;
+}
+
+} // namespace orvel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "update/transfer.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTimer;
+
+namespace orvel {
+
+// A modal dialog that runs one download task once it is on screen: the task
+// starts on the start timer's single tick, 100 ms after the dialog opens,
+// and ends the dialog itself. Cancel is both the default and the cancel
+// button, so Enter and Esc press it; it only sets a flag that the task
+// polls. The close box never interrupts a run. The dialog keeps its screen
+// position in its own section of the settings file.
+class TDownloadDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The outcomes of a run.
+    enum ModalResult { Cancel = QDialog::Rejected, Ok = QDialog::Accepted, Abort = 3 };
+
+    // Writes the dialog's position; called once at program end.
+    void FormDestroy();
+
+    QPushButton* CancelButton = nullptr;
+    QTimer* StartTimer = nullptr;
+
+protected:
+    // section: the settings section of the position; cancelLeft, cancelTop:
+    // where the Cancel button sits.
+    TDownloadDialog(QWidget* parent, const char* section, const QString& caption, QSize size, int cancelLeft,
+                    int cancelTop);
+
+    // Shows the dialog modally until the task ends it; true for Ok.
+    bool RunModal();
+    // The task. It ends with done(); an error it raises is shown by the error
+    // report and ends the dialog with Abort.
+    virtual void Run() = 0;
+
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+    TTransferFlags flags_;
+
+private:
+    void StartTimerTimer();
+    void CancelButtonClick();
+
+    const char* section_;
+    bool running_ = false;
+};
+
+} // namespace orvel

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes the hostile LZH archives the hostile-input tests extract.
+
+  python3 tools/make_hostile_archives.py OUT SANDBOX
+
+OUT receives the archives. Names that try to leave the destination aim at
+SANDBOX (absolute names) and at the folder holding it, under names that start
+with SANDBOX's own name, so a test can see any file that got out.
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site"))
+import lzh  # noqa: E402
+
+FOUR_GIB = 0xFFFFFFFF  # the largest size a 32-bit header field can claim
+
+
+def claim_packed(member: bytes, packed_size: int) -> bytes:
+    """A level 2 member whose header claims packed_size bytes of data, its header CRC made right."""
+    head_size = int.from_bytes(member[0:2], "little")
+    head = bytearray(member[:head_size])
+    head[7:11] = packed_size.to_bytes(4, "little")
+    head[27:29] = b"\x00\x00"
+    head[27:29] = lzh.crc16(bytes(head)).to_bytes(2, "little")
+    return bytes(head) + member[head_size:]
+
+
+def archives(sandbox: bytes) -> dict[str, bytes]:
+    token = os.path.basename(sandbox)
+    outside = os.path.dirname(sandbox)
+    climb = b"../" * 24  # more levels than any temporary folder has
+    a = {}
+
+    a["dotdot.lzh"] = lzh.archive([
+        lzh.entry(b"up2.txt", b"up2", level=2, folder=b"../.."),
+        lzh.entry(b"../up1.txt", b"up1", level=1),
+        lzh.entry(b"up3.txt", b"up3", level=1, folder=b"../../.."),
+        lzh.entry(token + b"-climb.txt", b"climb", level=2, folder=climb + outside.lstrip(b"/")),
+        lzh.entry(b"..", b"dotdot", level=2, folder=b"sub"),
+    ])
+
+    a["absolute.lzh"] = lzh.archive([
+        lzh.entry(sandbox + b"/abs0.txt", b"abs0", level=0),
+        lzh.entry(sandbox + b"/abs1.txt", b"abs1", level=1),
+        lzh.entry(b"abs2.txt", b"abs2", level=2, folder=sandbox),
+        lzh.entry(outside + b"/" + token + b"-abs3.txt", b"abs3", level=2),
+    ])
+
+    a["backslash.lzh"] = lzh.archive([
+        lzh.entry(b"..\\..\\bs0.txt", b"bs0", level=0),
+        lzh.entry(b"..\\..\\bs1.txt", b"bs1", level=1),
+        lzh.entry(b"..\\..\\bs2.txt", b"bs2", level=2),
+        lzh.entry(b"C:\\Windows\\bs3.txt", b"bs3", level=2),
+        lzh.entry(b"\\\\server\\share\\bs4.txt", b"bs4", level=1),
+        lzh.entry(b"..\\..", b"dotdot", level=0),
+    ])
+
+    # LHa for UNIX writes a symbolic link as "name|target" with a link mode;
+    # LHA has no hard-link record, so the nearest is that form with a file mode.
+    a["links.lzh"] = lzh.archive([
+        lzh.entry(b"sym0|" + sandbox + b"/target.txt", b"", level=0, mode=0o120777),
+        lzh.entry(b"sym1|../../target.txt", b"", level=1, mode=0o120777),
+        lzh.entry(b"sym2|/etc/passwd", b"", level=2, mode=0o120777),
+        lzh.entry(b"sym3|" + sandbox, b"", level=2, mode=0o120777, folder=b"dir"),
+        lzh.entry(b"hard.txt|" + sandbox + b"/hardtarget.txt", b"hard", level=2, mode=0o100644),
+        lzh.entry(b"real.txt", b"real", level=2),
+    ])
+
+    # Replaces a link planted in the destination under its name.
+    a["over_link.lzh"] = lzh.archive([lzh.entry(b"planted.txt", b"new", level=2)])
+
+    # libarchive's LHA reader knows files, folders (-lhd-) and links only:
+    # any other UNIX mode arrives as a plain file.
+    a["devices.lzh"] = lzh.archive([
+        lzh.entry(b"chr0", b"c", level=0, mode=0o020644),
+        lzh.entry(b"chr1", b"c", level=1, mode=0o020644),
+        lzh.entry(b"blk", b"b", level=2, mode=0o060644),
+        lzh.entry(b"fifo", b"f", level=2, mode=0o010644),
+        lzh.entry(b"sock", b"s", level=1, mode=0o140755),
+        lzh.entry(b"dir", b"d", level=2, mode=0o040755),
+        lzh.entry(b"", b"", level=2, method=b"-lhd-", folder=b"realdir", mode=0o040755),
+        lzh.entry(b"ok.txt", b"ok", level=2, mode=0o100644),
+    ])
+
+    a["many.lzh"] = lzh.archive(
+        [lzh.entry(b"f%05d.txt" % i, b"%d" % i, level=2) for i in range(10_000)])
+
+    a["long_name.lzh"] = lzh.archive([
+        lzh.entry(b"n" * 996 + b".txt", b"long", level=2),
+        lzh.entry(b"short.txt", b"short", level=2, folder=b"d" * 1000),
+        lzh.entry(b"ok.txt", b"ok", level=2),
+    ])
+
+    # The header claims 4 GiB; the file holds a few KiB.
+    a["claim_4gib_packed.lzh"] = lzh.archive([
+        claim_packed(lzh.entry(b"big.bin", b"", level=2, packed=b"x" * 4096, size=FOUR_GIB), FOUR_GIB),
+    ])
+    a["claim_4gib_size.lzh"] = lzh.archive([
+        lzh.entry(b"big.bin", b"", level=1, packed=b"x" * 4096, size=FOUR_GIB),
+        lzh.entry(b"after.txt", b"after", level=1),
+    ])
+    a["claim_4gib_lh5.lzh"] = lzh.archive([
+        lzh.entry(b"big.bin", b"", level=2, method=b"-lh5-", packed=lzh.compress_lh5(b"x" * 100_000),
+                  size=FOUR_GIB),
+        lzh.entry(b"after.txt", b"after", level=2),
+    ])
+
+    # 64 MiB of real output from 300 KB, still short of the claim.
+    a["claim_4gib_expands.lzh"] = lzh.archive([
+        lzh.entry(b"big.bin", b"", level=2, method=b"-lh5-", packed=lzh.compress_lh5(bytes(64 << 20)),
+                  size=FOUR_GIB),
+        lzh.entry(b"after.txt", b"after", level=2),
+    ])
+
+    a["empty_file.lzh"] = b""
+    a["end_mark_only.lzh"] = lzh.archive([])
+
+    a["zero_length.lzh"] = lzh.archive([
+        lzh.entry(b"e0.txt", b"", level=0),
+        lzh.entry(b"e1.txt", b"", level=1),
+        lzh.entry(b"e2.txt", b"", level=2),
+        lzh.entry(b"e5.txt", b"", level=2, method=b"-lh5-"),
+    ])
+    return a
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out")
+    parser.add_argument("sandbox")
+    args = parser.parse_args()
+    sandbox = os.path.abspath(args.sandbox).encode()
+    os.makedirs(args.out, exist_ok=True)
+    for name, data in archives(sandbox).items():
+        with open(os.path.join(args.out, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()

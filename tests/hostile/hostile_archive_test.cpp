@@ -73,7 +73,11 @@ Outcome ExtractInChild(const fs::path& archive, const fs::path& dest)
         const auto start = std::chrono::steady_clock::now();
         const std::string command = ExtractCommand(archive.string(), dest.string());
         Outcome o;
-        o.result = Unlha(nullptr, command.c_str(), nullptr, 0);
+        try {
+            o.result = Unlha(nullptr, command.c_str(), nullptr, 0);
+        } catch (...) {
+            ::_exit(1); // never back into the test framework
+        }
         o.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                           .count();
         o.peakGrowthKiB = StatusKiB("VmHWM") - base;

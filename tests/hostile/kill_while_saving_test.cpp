@@ -4,15 +4,14 @@
 
 #include "app/ini_file.h"
 #include "catalogue/catalogue_db.h"
-#include "catalogue/orvel_error.h"
 #include "fetch/unlha_archive.h"
 #include "update/download_stream.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -24,8 +23,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -277,28 +277,44 @@ int Which(const Kind& kind, const std::string& bytes)
     return bytes == kind.bytes[0] ? 0 : bytes == kind.bytes[1] ? 1 : -1;
 }
 
-// Starts a child that saves version first, then the other, in turn, until
-// it is killed, counting its completed saves in completed.
-pid_t StartSaver(const Kind& kind, int first, std::atomic<long>* completed)
-{
-    completed->store(0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+// A child that saves version first, then the other, in turn, until it is
+// killed, counting its completed saves in completed. It is killed at the
+// latest when it goes out of scope.
+class Saver {
+public:
+    Saver(const Kind& kind, int first, std::atomic<long>* completed)
+    {
+        completed->store(0);
+        pid_ = ::fork();
+        if (pid_ != 0)
+            return;
         ::alarm(30); // never outlives a parent that died
-        for (long n = 0;; ++n) {
-            kind.save(static_cast<int>((first + n) % 2));
-            completed->store(n + 1);
+        try {
+            for (long n = 0;; ++n) {
+                kind.save(static_cast<int>((first + n) % 2));
+                completed->store(n + 1);
+            }
+        } catch (...) {
         }
+        ::_exit(1); // never back into the test framework
     }
-    return pid;
-}
+    ~Saver() { Kill(); }
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
 
-void Stop(pid_t pid)
-{
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
+    bool Started() const { return pid_ > 0; }
+    void Kill()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
 
+private:
+    pid_t pid_ = -1;
+};
 TEST_F(KillWhileSaving, TargetIsAlwaysOneWholeVersion)
 {
     const char* seedText = std::getenv("ORVEL_KILL_SEED");
@@ -320,18 +336,24 @@ TEST_F(KillWhileSaving, TargetIsAlwaysOneWholeVersion)
         SCOPED_TRACE(kind.name);
         FolderWatch watch(kind.target.parent_path());
         // A child's save is slower than the parent's (fresh process, copied
-        // pages), so one is timed: in all, and from its temporary file to the rename.
+        // pages), so one is timed: in all, and from its temporary file to the
+        // rename. The parent's own save bounds the latter from below, as both
+        // events may be read at once.
+        const auto parentStart = Clock::now();
+        kind.save(1);
+        const auto parentSave = Clock::now() - parentStart;
         watch.Drain();
         const auto calibrate = Clock::now();
-        const pid_t probe = StartSaver(kind, 0, completed);
-        ASSERT_GT(probe, 0);
+        Saver probe(kind, 0, completed);
+        ASSERT_TRUE(probe.Started());
         ASSERT_TRUE(watch.Wait(IN_CREATE, std::chrono::seconds(10)));
         const auto created = Clock::now();
         ASSERT_TRUE(watch.Wait(IN_MOVED_TO, std::chrono::seconds(10)));
         const auto renamed = Clock::now();
-        Stop(probe);
+        probe.Kill();
         const double saveMs = 1.25 * std::chrono::duration<double, std::milli>(renamed - calibrate).count();
-        const double writeMs = 1.25 * std::chrono::duration<double, std::milli>(renamed - created).count();
+        const double writeMs =
+            1.25 * std::chrono::duration<double, std::milli>(std::max(renamed - created, parentSave)).count();
         std::uniform_int_distribution<long> fromStartUs(0, static_cast<long>(saveMs * 1000));
         std::uniform_int_distribution<long> fromTempUs(0, static_cast<long>(writeMs * 1000));
         int current = Which(kind, ReadFile(kind.target)); // what the target holds now
@@ -347,14 +369,12 @@ TEST_F(KillWhileSaving, TargetIsAlwaysOneWholeVersion)
             const bool onWrite = k % 2 == 1;
             const int first = 1 - current;
             watch.Drain();
-            const pid_t pid = StartSaver(kind, first, completed);
-            ASSERT_GT(pid, 0);
-            if (onWrite && !watch.Wait(IN_CREATE, std::chrono::seconds(10))) {
-                Stop(pid);
+            Saver saver(kind, first, completed);
+            ASSERT_TRUE(saver.Started());
+            if (onWrite && !watch.Wait(IN_CREATE, std::chrono::seconds(10)))
                 FAIL() << "no temporary file within 10 s";
-            }
             std::this_thread::sleep_for(std::chrono::microseconds(onWrite ? fromTempUs(random) : fromStartUs(random)));
-            Stop(pid);
+            saver.Kill();
 
             // "old": the last completed save; "new": the one in flight, renamed
             // before the child could count it.
@@ -423,8 +443,8 @@ FailedSave SaveFailingInChild(const Kind& kind, const std::function<void()>& lim
         std::string message = "no error";
         try {
             kind.save(1);
-        } catch (const OrvelError& e) {
-            message = e.what();
+        } catch (const std::exception& e) {
+            message = e.what(); // anything but the program's error fails the test
         }
         [[maybe_unused]] const auto n = ::write(fds[1], message.data(), message.size());
         ::_exit(0);

@@ -36,6 +36,7 @@ TEST(SplitUrl, HostPortAndPath)
         {"https://h:8443/", "h", 8443, "/", true},
         {"http://h", "h", 80, "", false},
         {"http://h:port/x", "h", 0, "/x", false}, // no port to connect to
+        {"http://h:123456789012/a", "h", 0, "/a", false},
         {"ftp://h/x", "", 80, "/x", false},      // every other scheme counts as seven characters
     };
     for (const Case& c : cases) {

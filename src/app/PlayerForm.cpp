@@ -1,5 +1,6 @@
 #include "app/PlayerForm.h"
 
+#include "app/utf8_text.h"
 #include "app/VerDlg.h"
 #include "app/catalogue_list.h"
 #include "app/file_list_box.h"
@@ -52,11 +53,6 @@ QString WithTrailingSlash(QString folder)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
-}
-
-QString FromUtf8(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // A catalogue file name that names one file of a folder and nothing else:

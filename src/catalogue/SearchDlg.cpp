@@ -1,5 +1,6 @@
 #include "catalogue/SearchDlg.h"
 
+#include "app/utf8_text.h"
 #include "app/stored_position.h"
 #include "catalogue/catalogue_db.h"
 #include "catalogue/sjis_to_utf8.h"
@@ -51,11 +52,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, top, 88, 24);
     return button;
-}
-
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fetch/DlLzhDlg.h"
 
+#include "app/utf8_text.h"
 #include "update/html_text.h"
 #include "update/site_urls.h"
 
@@ -23,11 +24,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
                auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
                return fold(x) == fold(y);
            });
-}
-
-QString FromUtf8(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 QString Bytes(qint64 n)

@@ -1,5 +1,6 @@
 #include "update/DlDataDlg.h"
 
+#include "app/utf8_text.h"
 #include "update/html_text.h"
 #include "update/listing_parser.h"
 #include "update/site_urls.h"
@@ -12,11 +13,6 @@ namespace orvel {
 
 namespace {
 constexpr char Section[] = "DownloadDatabaseDialog";
-
-QString FromUtf8(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 } // namespace
 
 TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent)

@@ -55,11 +55,20 @@ THttpClient::THttpClient() = default;
 
 THttpClient::~THttpClient()
 {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-    }
+    ReleaseReply();
+}
+
+void THttpClient::ReleaseReply()
+{
+    if (!reply_)
+        return;
+    reply_->disconnect(this);
+    // Deleting the reply stops its request and drops whatever Qt still has
+    // queued for it. abort() would stop it too, but Qt then reports a second
+    // error for a reply whose own error (an HTTP error status, a lost
+    // connection) is already on its way.
+    reply_->deleteLater();
+    reply_ = nullptr;
 }
 
 void THttpClient::SendRequest(const TUrlParts& target)
@@ -74,6 +83,9 @@ void THttpClient::SendRequest(const TUrlParts& target)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The program sends no cookie of its own, and keeps none the site sets.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     QNetworkReply* reply = NetworkManager().get(request);
     reply_ = reply;
@@ -117,8 +129,10 @@ void THttpClient::ReplyMetaDataChanged()
 
 void THttpClient::DeliverBody()
 {
-    while (!closed_ && reply_ && reply_->bytesAvailable() > 0) {
+    // No body byte before the status is known.
+    while (!closed_ && headersDelivered_ && reply_ && reply_->bytesAvailable() > 0) {
         const QByteArray block = reply_->read(1 << 20);
+        received_ += block.size();
         Dispatch([&] {
             if (OnBodyBlock)
                 OnBodyBlock(block.constData(), static_cast<int>(block.size()));
@@ -144,9 +158,10 @@ void THttpClient::ReplyFinished()
         return;
     // Complete only when the whole body arrived: an HTTP error status is a
     // complete answer too, a lost connection or a failed connect is not.
-    const int error = reply_->error();
-    const bool httpStatusError = (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
-    const bool complete = headersDelivered_ && (error == QNetworkReply::NoError || httpStatusError);
+    const QNetworkReply::NetworkError error = reply_->error();
+    const bool httpStatusError = (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+                                 (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    const bool complete = headersDelivered_ && (error == QNetworkReply::NoError || httpStatusError) && BodyIsWhole();
     if (complete)
         Dispatch([this] {
             if (OnBodyComplete)
@@ -154,6 +169,18 @@ void THttpClient::ReplyFinished()
         });
     if (!closed_)
         CloseConnection();
+}
+
+bool THttpClient::BodyIsWhole() const
+{
+    // Qt may report a body cut short by a closed connection as finished
+    // without an error (seen on 302 answers), so the announced length is
+    // checked here. A decoded body has another length than announced.
+    const qint64 announced = ContentLength();
+    const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+    if (announced < 0 || (!encoding.isEmpty() && encoding != "identity"))
+        return true;
+    return received_ == announced;
 }
 
 qint64 THttpClient::ContentLength() const
@@ -173,12 +200,7 @@ void THttpClient::CloseConnection()
         return;
     }
     closed_ = true;
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-        reply_ = nullptr;
-    }
+    ReleaseReply();
     Closed();
 }
 

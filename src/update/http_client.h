@@ -66,9 +66,12 @@ private:
     template <typename F>
     void Dispatch(F&& f);
     void Closed();
+    bool BodyIsWhole() const;
+    void ReleaseReply();
 
     QPointer<QNetworkReply> reply_;
     int status_ = 0;
+    qint64 received_ = 0;
     bool headersDelivered_ = false;
     bool closed_ = false;
     int handlerDepth_ = 0;

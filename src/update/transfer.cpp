@@ -31,6 +31,9 @@ TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownload
                            TTransferFlags& flags, const TTransferHooks& hooks)
 {
     const OnExit onExit{hooks.finished};
+    // A Cancel pressed before the request was sent wins too.
+    if (flags.Cancelled)
+        return TransferResult::Cancelled;
     stream.Clear();
     stream.SetCapacity(ReservedBytes);
     flags.Busy = true;
@@ -74,12 +77,16 @@ TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownload
         // Waits for network events, timers and user input alike.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         client.RethrowError();
-        if (flags.Cancelled && flags.Busy) {
+        // A Cancel handled in the same pass as the end of the body still
+        // wins: the user asked before the transfer was seen to be over.
+        if (flags.Cancelled) {
             client.CloseConnection();
             return TransferResult::Cancelled;
         }
     }
     client.RethrowError();
+    if (flags.Cancelled)
+        return TransferResult::Cancelled;
     return flags.Succeeded ? TransferResult::Complete : TransferResult::Failed;
 }
 

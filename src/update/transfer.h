@@ -28,7 +28,9 @@ struct TTransferHooks {
 
 // Fetches url into stream, on the calling thread, processing events while
 // it waits so the window stays responsive and Cancel can set
-// flags.Cancelled. Only a response with expectedStatus is read; anything
+// flags.Cancelled, which wins whenever it is seen: before the request, while
+// waiting, or in the pass that ends it. Only a response with expectedStatus
+// is read; anything
 // else, a lost connection, a failed connect or a body the stream cannot
 // hold ends the transfer as failed. An error raised while the body arrives
 // leaves the transfer after its clean-up.

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace orvel {
@@ -107,9 +108,48 @@ TEST(Transfer, AcceptedStatusDeliversTheWholeBody)
     EXPECT_NE(ranking.body.find("<a href=\"" + site.BaseUrl() + "archives/m00700.lzh\">"), std::string::npos);
 }
 
+std::string& CurrentCase()
+{
+    static std::string what;
+    return what;
+}
+
+// Warnings Qt's network code prints while a test runs.
+std::vector<std::string>& NetworkWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+void RecordNetworkWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains("QNetworkReply"))
+        NetworkWarnings().push_back(CurrentCase() + ": " + message.toStdString());
+}
+
+// Answers every connection with bytes that are not an HTTP response.
+class TGarbageServer : public QTcpServer {
+public:
+    TGarbageServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                socket->write("garbage\r\n\r\n<a href=\"x\">body</a>");
+                socket->disconnectFromHost();
+            }
+        });
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(serverPort()) + "/"; }
+};
+
 TEST(Transfer, FailuresEndAtOnce)
 {
-    TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500", "--fault", "p=4=huge"});
+    NetworkWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordNetworkWarnings);
+    TGarbageServer garbage;
+    TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500", "--fault", "p=4=huge",
+                    "--fault", "dl=5=close"});
     ASSERT_TRUE(site.IsRunning());
     struct Case {
         std::string what;
@@ -122,20 +162,27 @@ TEST(Transfer, FailuresEndAtOnce)
         {"500", ListingUrl(site.BaseUrl(), 0, 3), 200, {"closed", "finished"}},
         {"200 when 302 expected", ListingUrl(site.BaseUrl(), 0, 0), 302, {"closed", "finished"}},
         {"closed mid-body", ListingUrl(site.BaseUrl(), 0, 2), 200, {"headers", "block", "closed", "finished"}},
+        {"302 closed mid-body", RankingUrl(site.BaseUrl(), "5"), 302, {"headers", "block", "closed", "finished"}},
         {"body over the limit", ListingUrl(site.BaseUrl(), 0, 4), 200, {"closed", "finished"}},
         {"refused port", "http://127.0.0.1:" + std::to_string(TLocalSite::UnusedPort()) + "/x", 200,
          {"closed", "finished"}},
         {"unknown host", "http://no-such-host.invalid/x", 200, {"closed", "finished"}},
+        {"not HTTP", garbage.Url(), 200, {"closed", "finished"}},
     };
     for (const Case& c : cases) {
+        CurrentCase() = c.what;
         const FetchRun run = Fetch(c.url, c.expected);
         EXPECT_EQ(run.result, TransferResult::Failed) << c.what;
         EXPECT_EQ(run.events, c.events) << c.what;
         EXPECT_LT(run.ms, 5000) << c.what; // not left waiting for a Cancel
-        if (c.what != "closed mid-body") {
+        if (c.what.find("closed mid-body") == std::string::npos) {
             EXPECT_EQ(run.body, "") << c.what;
         }
     }
+    // Replies that end with an HTTP error are not ended twice.
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(NetworkWarnings(), std::vector<std::string>{});
 }
 
 TEST(Transfer, CancelWhileWaiting)

@@ -5,7 +5,8 @@ It serves, on 127.0.0.1, from generated data:
   /db/database.cgi?did=data2&tid=list2&word=2&print=50&equal3=<genre code>;p=<page>
       the listing pages of a genre, 50 rows a page, in Shift_JIS
   /dlrank/dlranklog.cgi?dl=<number>
-      the download-ranking answer: 302 with an HTML body linking to the archive
+      the download-ranking answer: 302 with an HTML body linking to the archive;
+      it sets a cookie, and any request that sends a cookie gets 400
   /archives/<file>
       the piece's LZH archive: a .mus score and a Shift_JIS .txt
 
@@ -163,6 +164,11 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         if self.delay:
             time.sleep(self.delay)
+        if self.headers.get("Cookie") is not None:
+            # The ranking CGI sets a cookie, as the real one does; a client
+            # that keeps it and sends it back is told so here.
+            self.send(400, b"<HTML><BODY>no cookie expected</BODY></HTML>")
+            return
         kind = self.fault()
         if kind in ("404", "500"):
             self.send(int(kind), f"<HTML><BODY>{kind}</BODY></HTML>".encode())
@@ -200,7 +206,7 @@ class Handler(BaseHTTPRequestHandler):
                     f'<a href="{location}">here</a>.</BODY></HTML>').encode()
             if kind == "nolink":
                 body = b"<HTML><BODY>The document has moved.</BODY></HTML>"
-            self.send(302, body, extra={"Location": location}, kind=kind)
+            self.send(302, body, extra={"Location": location, "Set-Cookie": f"dlrank={number}; Path=/"}, kind=kind)
         elif path.startswith("/archives/"):
             name = urllib.parse.unquote(path[len("/archives/"):])
             for big in self.big.values():

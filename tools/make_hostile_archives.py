@@ -28,6 +28,21 @@ def claim_packed(member: bytes, packed_size: int) -> bytes:
     return bytes(head) + member[head_size:]
 
 
+def level3_huge_extended_header() -> bytes:
+    head = bytearray()
+    head += (4).to_bytes(2, "little")           # level 3: the size field is 4 bytes wide
+    head += b"-lh0-"
+    head += (10).to_bytes(4, "little")          # packed size
+    head += (10).to_bytes(4, "little")          # original size
+    head += bytes(4)                            # time
+    head += bytes([0x20, 3])                    # attribute, level
+    head += bytes(2)                            # CRC
+    head += b"U"                                # creator
+    head += (0xFFFFFFF0).to_bytes(4, "little")  # header size
+    head += (0xFFFFFF00).to_bytes(4, "little")  # first extended header size
+    return bytes(head) + b"\x01" + b"a" * 20
+
+
 def archives(sandbox: bytes) -> dict[str, bytes]:
     token = os.path.basename(sandbox)
     outside = os.path.dirname(sandbox)
@@ -113,6 +128,18 @@ def archives(sandbox: bytes) -> dict[str, bytes]:
         lzh.entry(b"big.bin", b"", level=2, method=b"-lh5-", packed=lzh.compress_lh5(bytes(64 << 20)),
                   size=FOUR_GIB),
         lzh.entry(b"after.txt", b"after", level=2),
+    ])
+
+    # A level 3 header whose first extended header claims nearly 4 GiB:
+    # libarchive reserves that much address space before it finds the file
+    # short (a few MiB become resident).
+    a["claim_4gib_header.lzh"] = level3_huge_extended_header()
+
+    # Expands past the extraction limit (256 MiB): 300 MiB from about 1.4 MB.
+    hundred = lzh.compress_lh5(bytes(100 << 20))
+    a["expands_past_limit.lzh"] = lzh.archive([
+        lzh.entry(name, b"", level=2, method=b"-lh5-", packed=hundred, size=100 << 20)
+        for name in (b"a.bin", b"b.bin", b"c.bin")
     ])
 
     a["empty_file.lzh"] = b""

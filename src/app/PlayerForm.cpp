@@ -3,14 +3,15 @@
 #include "app/utf8_text.h"
 #include "app/VerDlg.h"
 #include "app/catalogue_list.h"
+#include "app/error_report.h"
 #include "app/file_list_box.h"
 #include "app/ini_file.h"
 #include "app/muse_command.h"
+#include "app/pane_text.h"
 #include "app/muse_switches.h"
 #include "catalogue/SearchDlg.h"
 #include "catalogue/atomic_file.h"
 #include "catalogue/orvel_error.h"
-#include "catalogue/sjis_to_utf8.h"
 #include "fetch/DlLzhDlg.h"
 #include "fetch/unlha_archive.h"
 #include "update/DlDataDlg.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -77,25 +79,6 @@ void SetSplitterPosition(QSplitter* splitter, int position)
 int SplitterPosition(const QSplitter* splitter)
 {
     return splitter->sizes().value(0);
-}
-
-// The lines of a text joined again, each followed by CR LF.
-std::string JoinLinesCrLf(std::string_view text)
-{
-    std::string joined;
-    joined.reserve(text.size() + text.size() / 16 + 2);
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t q = p;
-        while (q < text.size() && text[q] != '\r' && text[q] != '\n')
-            ++q;
-        joined.append(text.substr(p, q - p));
-        joined += "\r\n";
-        if (q < text.size() && text[q] == '\r' && q + 1 < text.size() && text[q + 1] == '\n')
-            ++q;
-        p = q + 1;
-    }
-    return joined;
 }
 
 } // namespace
@@ -356,6 +339,8 @@ void TOrvelPlayerForm::FormCreate()
 void TOrvelPlayerForm::LoadSettings()
 {
     const TIniFile ini(IniFileName());
+    if (ini.ReadFailed())
+        ShowErrorReport(FromUtf8(ini.ReadErrorMessage()));
     switch (ini.ReadInteger(PlayerSection, "WindowState", 0)) {
     case 1: setWindowState(Qt::WindowMinimized); break;
     case 2: setWindowState(Qt::WindowMaximized); break;
@@ -370,10 +355,10 @@ void TOrvelPlayerForm::LoadSettings()
     for (int i = 0; i < ColumnCount; ++i)
         SetHeaderWidth(i, ini.ReadInteger(PlayerSection, "HeaderWidth" + std::to_string(i),
                                           ListColumns[static_cast<std::size_t>(i)].defaultWidth));
-    SetSplitterPosition(VerticalPairSplitter,
-                        ini.ReadInteger(PlayerSection, "VerticalPosition", DefaultVerticalPosition));
-    SetSplitterPosition(HorizontalPairSplitter,
-                        ini.ReadInteger(PlayerSection, "HorizontalPosition", DefaultHorizontalPosition));
+    loadedVerticalPosition_ = ini.ReadInteger(PlayerSection, "VerticalPosition", DefaultVerticalPosition);
+    loadedHorizontalPosition_ = ini.ReadInteger(PlayerSection, "HorizontalPosition", DefaultHorizontalPosition);
+    SetSplitterPosition(VerticalPairSplitter, loadedVerticalPosition_);
+    SetSplitterPosition(HorizontalPairSplitter, loadedHorizontalPosition_);
     SavedFileName = ini.ReadString(PlayerSection, "SelectedFileName", "");
     CatalogueBaseUrl = ini.ReadString(SiteSection, "CatalogueBaseUrl", std::string(DefaultSiteBaseUrl));
     RankingBaseUrl = ini.ReadString(SiteSection, "RankingBaseUrl", std::string(DefaultSiteBaseUrl));
@@ -394,8 +379,12 @@ void TOrvelPlayerForm::SaveSettings()
     ini.WriteInteger(MuseSection, "MuseOptions", static_cast<int>(MuseOptions));
     for (int i = 0; i < ColumnCount; ++i)
         ini.WriteInteger(PlayerSection, "HeaderWidth" + std::to_string(i), GetHeaderWidth(i));
-    ini.WriteInteger(PlayerSection, "VerticalPosition", SplitterPosition(VerticalPairSplitter));
-    ini.WriteInteger(PlayerSection, "HorizontalPosition", SplitterPosition(HorizontalPairSplitter));
+    // Splitters that were never laid out on screen have no real position:
+    // what was read is written back.
+    ini.WriteInteger(PlayerSection, "VerticalPosition",
+                     shown_ ? SplitterPosition(VerticalPairSplitter) : loadedVerticalPosition_);
+    ini.WriteInteger(PlayerSection, "HorizontalPosition",
+                     shown_ ? SplitterPosition(HorizontalPairSplitter) : loadedHorizontalPosition_);
     ini.WriteString(PlayerSection, "SelectedFileName", SelectedFileName());
     ini.WriteString(SiteSection, "CatalogueBaseUrl", CatalogueBaseUrl);
     ini.WriteString(SiteSection, "RankingBaseUrl", RankingBaseUrl);
@@ -495,7 +484,7 @@ void TOrvelPlayerForm::SelectByFileName(const std::string& fileName)
     if (DisplayDatabase.Count() > 0) {
         const int i = std::max(DisplayDatabase.Find(File, fileName), 0);
         const int top = std::max(i - 1, 0);
-        OrvelListBox->setCurrentIndex(listModel_->index(i, 0));
+        OrvelListBox->SelectRow(i);
         // The selected row is shown second from the top.
         OrvelListBox->scrollTo(listModel_->index(top, 0), QAbstractItemView::PositionAtTop);
     }
@@ -506,7 +495,7 @@ void TOrvelPlayerForm::RestoreDatabase()
 {
     const std::string selected = SelectedFileName();
     DisplayDatabase.Assign(MasterDatabase);
-    listModel_->ReloadRows();
+    ReloadListRows();
     SelectByFileName(selected);
     SortAscending = false;
 }
@@ -519,9 +508,15 @@ void TOrvelPlayerForm::SortDatabase(int column)
     SortAscending = column == SortColumn ? !SortAscending : true;
     SortColumn = column;
     DisplayDatabase.Sort(ListColumns[static_cast<std::size_t>(column)].field, SortAscending);
-    listModel_->ReloadRows();
+    ReloadListRows();
     OrvelListBox->viewport()->repaint();
     SelectByFileName(selected);
+}
+
+void TOrvelPlayerForm::ReloadListRows()
+{
+    // The rows are replaced; the caller selects and shows a row itself.
+    OrvelListBox->Quietly([this] { listModel_->ReloadRows(); });
 }
 
 void TOrvelPlayerForm::SetRecordStatus(const std::string& fileName, int status)
@@ -601,13 +596,46 @@ void TOrvelPlayerForm::FileListBoxChange()
     const QString extension = info.suffix().toLower();
     if (extension == QLatin1String("mus") || extension == QLatin1String("txt") ||
         extension == QLatin1String("htm") || extension == QLatin1String("html")) {
-        std::string text = SjisToUtf8(JoinLinesCrLf(ReadWholeFile(name.toStdString())));
+        const std::string text = PaneText(name.toStdString());
         QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         TextMemo->setPlainText(shown);
         TextMemo->moveCursor(QTextCursor::Start);
         TextMemo->ensureCursorVisible();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Flows
+
+TOrvelPlayerForm::TFlowScope::TFlowScope(TOrvelPlayerForm& form) : form_(form)
+{
+    form_.flowRunning_ = true;
+}
+
+TOrvelPlayerForm::TFlowScope::~TFlowScope()
+{
+    form_.flowRunning_ = false;
+    if (form_.closeAfterFlow_) {
+        form_.closeAfterFlow_ = false;
+        QTimer::singleShot(0, &form_, &QWidget::close);
+    }
+}
+
+void TOrvelPlayerForm::showEvent(QShowEvent* event)
+{
+    shown_ = true;
+    QMainWindow::showEvent(event);
+}
+
+void TOrvelPlayerForm::closeEvent(QCloseEvent* event)
+{
+    if (flowRunning_) {
+        closeAfterFlow_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -640,7 +668,7 @@ void TOrvelPlayerForm::SearchCommandClick()
         return;
     const std::string selected = SelectedFileName();
     if (dialogs_.search->Execute(DisplayDatabase, MasterDatabase)) {
-        listModel_->ReloadRows();
+        ReloadListRows();
         SelectByFileName(selected);
         SortAscending = false;
     }
@@ -688,6 +716,9 @@ void TOrvelPlayerForm::FileListBoxKeyPress()
 
 void TOrvelPlayerForm::UpdateDatabase()
 {
+    if (FlowRunning())
+        return;
+    const TFlowScope flow(*this);
     ShowStatus(QStringLiteral("Updateing orvel database ..."));
     TDownloadDatabaseDialog* dialog = dialogs_.downloadDatabase;
     if (dialog)
@@ -709,6 +740,11 @@ void TOrvelPlayerForm::UpdateDatabase()
 
 void TOrvelPlayerForm::DownloadMusic(bool force)
 {
+    if (FlowRunning())
+        return;
+    const TFlowScope flow(*this);
+    // The piece is taken now: the user may select another row while the
+    // download runs.
     const int row = OrvelListBox->SelectedIndex();
     if (row < 0 || row >= DisplayDatabase.Count())
         return;
@@ -723,7 +759,7 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
         return;
     }
     const QString archive = LzhDir + FromUtf8(file);
-    if (!force && QFileInfo::exists(archive))
+    if (!force && QFileInfo(archive).isFile())
         return;
 
     ShowStatus(QStringLiteral("Downloading Muse data file ..."));
@@ -736,7 +772,7 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
         dialog->Stream.SaveToFile(archive.toStdString());
         ShowStatus(QStringLiteral("Download %1 success.").arg(FromUtf8(file)));
         SetRecordStatus(file, StateDownloaded);
-        ExtractMusic();
+        ExtractPiece(file);
     } else {
         ShowStatus(failed);
         SetRecordStatus(file, StateNone);
@@ -747,7 +783,14 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
 
 void TOrvelPlayerForm::ExtractMusic()
 {
-    const std::string file = SelectedFileName();
+    if (FlowRunning())
+        return;
+    const TFlowScope flow(*this);
+    ExtractPiece(SelectedFileName());
+}
+
+void TOrvelPlayerForm::ExtractPiece(const std::string& file)
+{
     if (file.empty() || !IsPlainName(file))
         return;
     const QString archive = LzhDir + FromUtf8(file);
@@ -759,11 +802,23 @@ void TOrvelPlayerForm::ExtractMusic()
         QDir().mkdir(folder);
     if (!safeFolder || !ExtractArchive(archive.toStdString(), folder.toStdString()))
         ShowStatus(QStringLiteral("Extract %1 !!! FAILED !!!.").arg(FromUtf8(file)));
+    // The piece's folder is shown with its row selected, also when the user
+    // moved to another row meanwhile: the pane always shows the selected
+    // row's folder, and this is the piece the user asked for.
+    if (SelectedFileName() != file) {
+        if (const int row = DisplayDatabase.Find(File, file); row >= 0) {
+            OrvelListBox->SelectRow(row);
+            OrvelListBox->scrollTo(listModel_->index(row, 0));
+        }
+    }
     ShowFolder(folder);
 }
 
 void TOrvelPlayerForm::PlayMusic()
 {
+    if (FlowRunning())
+        return;
+    const TFlowScope flow(*this);
     const QString score = FileListBox->FileName();
     const QFileInfo info(score);
     if (score.isEmpty() || info.suffix().compare(QLatin1String("mus"), Qt::CaseInsensitive) != 0)

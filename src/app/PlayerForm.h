@@ -76,6 +76,10 @@ public:
     void DownloadMusic(bool force);
     void ExtractMusic();
     void PlayMusic();
+    // True while an update, fetch, extraction or play runs. Their commands
+    // do nothing meanwhile: events are processed inside a flow, and a flow
+    // started there would run nested in the first one.
+    bool FlowRunning() const { return flowRunning_; }
 
     // State (folders end with "/").
     QString ConfigDir;
@@ -134,7 +138,28 @@ signals:
     // Every text the status line is given, as it is given.
     void statusShown(const QString& text);
 
+protected:
+    // Closing while a flow runs closes the window once the flow has ended.
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Marks a flow as running for its whole scope.
+    class TFlowScope {
+    public:
+        explicit TFlowScope(TOrvelPlayerForm& form);
+        ~TFlowScope();
+        TFlowScope(const TFlowScope&) = delete;
+        TFlowScope& operator=(const TFlowScope&) = delete;
+
+    private:
+        TOrvelPlayerForm& form_;
+    };
+
+    // Extracts the archive of the piece named file into its folder and shows
+    // that folder with the piece's row selected.
+    void ExtractPiece(const std::string& file);
+    void ReloadListRows();
     void CreateComponents();
     void CreateMenus();
     void CreateMuseOptionsMenu();
@@ -164,6 +189,11 @@ private:
     TDialogs dialogs_;
     TCatalogueListModel* listModel_ = nullptr;
     bool startupCancelled_ = false;
+    bool flowRunning_ = false;
+    bool shown_ = false;
+    int loadedVerticalPosition_ = 0;
+    int loadedHorizontalPosition_ = 0;
+    bool closeAfterFlow_ = false;
 };
 
 } // namespace orvel

@@ -97,7 +97,7 @@ void TCatalogueCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-TOrvelListBox::TOrvelListBox(QWidget* parent) : QTreeView(parent)
+TOrvelListBox::TOrvelListBox(QWidget* parent) : TListBoxView<QTreeView>(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -109,7 +109,7 @@ TOrvelListBox::TOrvelListBox(QWidget* parent) : QTreeView(parent)
     setSortingEnabled(false); // the header's click runs the program's own sort
     setTextElideMode(Qt::ElideNone);
     setItemDelegate(new TCatalogueCellDelegate(this));
-    connect(this, &QAbstractItemView::clicked, this, &TOrvelListBox::rowClicked);
+    connect(this, &QAbstractItemView::clicked, this, &TOrvelListBox::Clicked);
 
     QHeaderView* h = header();
     h->setObjectName(QStringLiteral("OrvelHeaderControl"));
@@ -130,16 +130,47 @@ int TOrvelListBox::SelectedIndex() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void TOrvelListBox::SelectRow(int row)
+{
+    Quietly([&] {
+        if (row < 0 || !model() || row >= model()->rowCount())
+            clearSelection();
+        else
+            setCurrentIndex(model()->index(row, 0));
+    });
+}
+
 void TOrvelListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit enterPressed();
         return;
     }
-    const int before = SelectedIndex();
     QTreeView::keyPressEvent(event);
-    if (SelectedIndex() != before)
+}
+
+void TOrvelListBox::mousePressEvent(QMouseEvent* event)
+{
+    changedByPress_ = false;
+    TListBoxView<QTreeView>::mousePressEvent(event);
+}
+
+void TOrvelListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTreeView::selectionChanged(selected, deselected);
+    if (quiet_)
+        return;
+    changedByPress_ = true;
+    emit rowClicked();
+}
+
+void TOrvelListBox::Clicked()
+{
+    // A click that selected another row was reported when it selected it;
+    // a click on the selected row is reported here.
+    if (!changedByPress_)
         emit rowClicked();
+    changedByPress_ = false;
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/catalogue_db.h"
+#include "ui/list_box_view.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -52,13 +53,26 @@ public:
 };
 
 // The catalogue list: a single-selection table of rows with a header.
-// A mouse click, and a change of row made with the keyboard, are reported as
-// rowClicked; Enter as enterPressed.
-class TOrvelListBox : public QTreeView {
+// Every change of the selected row that the user makes (click, drag,
+// keyboard) and a click on the selected row are reported as rowClicked;
+// Enter as enterPressed. A row the program selects is reported by the
+// program itself.
+class TOrvelListBox : public TListBoxView<QTreeView> {
     Q_OBJECT
 public:
     explicit TOrvelListBox(QWidget* parent = nullptr);
     int SelectedIndex() const;
+    // Selects a row (-1: none) without reporting it.
+    void SelectRow(int row);
+    // Runs f, which changes the rows or the selection, without reports.
+    template <typename F>
+    void Quietly(F&& f)
+    {
+        const bool before = quiet_;
+        quiet_ = true;
+        f();
+        quiet_ = before;
+    }
 
 signals:
     void rowClicked();
@@ -66,6 +80,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    void Clicked();
+
+    bool quiet_ = false;
+    bool changedByPress_ = false;
 };
 
 } // namespace orvel

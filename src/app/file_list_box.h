@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/list_box_view.h"
+
 #include <QListWidget>
 #include <QString>
 
@@ -9,7 +11,7 @@ namespace orvel {
 // video patterns, sorted, without sub-folders. It remembers the full path of
 // the selected file and reports a change only when that path differs from
 // the one it last reported.
-class TFileListBox : public QListWidget {
+class TFileListBox : public TListBoxView<QListWidget> {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget* parent = nullptr);

@@ -23,13 +23,29 @@ TIniFile::TIniFile(std::string fileName)
     ini_->SetSpaces(false); // key=value, as the file has always been written
     ini_->SetQuotes(false);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName_, ec))
-        return;
+    const auto status = std::filesystem::symlink_status(fileName_, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return; // no file yet: the defaults apply
     try {
         ini_->LoadData(ReadWholeFile(fileName_));
     } catch (const OrvelError&) {
-        // An unreadable settings file gives the defaults, like a missing one.
+        // A file that is there but cannot be read gives the defaults, and
+        // this run never writes it: that would lose what it holds.
+        readFailed_ = true;
+        UnreadableFiles().insert(fileName_);
     }
+}
+
+std::set<std::string>& TIniFile::UnreadableFiles()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+std::string TIniFile::ReadErrorMessage() const
+{
+    return QuotedPathMessage("Unable to read the settings file", fileName_) +
+           "; its settings are not used this time and it is left as it is";
 }
 
 TIniFile::~TIniFile() = default;
@@ -76,12 +92,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     ini_->SetValue(section.c_str(), key.c_str(), value.c_str());
 }
 
-void TIniFile::UpdateFile()
+bool TIniFile::UpdateFile()
 {
+    if (UnreadableFiles().count(fileName_))
+        return false;
     std::string text;
     if (ini_->Save(text) < 0)
         throw OrvelError(QuotedPathMessage("Unable to create file", fileName_));
     WriteFileAtomically(fileName_, text);
+    return true;
 }
 
 } // namespace orvel

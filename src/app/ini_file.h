@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace orvel {
@@ -13,6 +14,10 @@ class TIniFile {
 public:
     // A missing or unreadable file reads as empty.
     explicit TIniFile(std::string fileName);
+    // The file is there but could not be read (no permission, a folder in
+    // its place, an I/O error). Such a file is never written in this run.
+    bool ReadFailed() const { return readFailed_; }
+    std::string ReadErrorMessage() const;
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -25,11 +30,15 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
-    // Throws OrvelError "Unable to create file "<path>"".
-    void UpdateFile();
+    // Writes the file; false, and nothing written, when this run could not
+    // read it. Throws OrvelError "Unable to create file "<path>"".
+    bool UpdateFile();
 
 private:
+    static std::set<std::string>& UnreadableFiles();
+
     std::string fileName_;
+    bool readFailed_ = false;
     struct Data;
     std::unique_ptr<Data> ini_;
 };

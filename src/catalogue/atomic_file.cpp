@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include <sys/stat.h>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -55,27 +57,47 @@ bool OpenTemporaryBeside(const QString& path, QFile& file)
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& path)
+namespace {
+
+// Opens a regular file for reading; a folder or a device is refused, since
+// reading one gives no sensible size.
+std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& path, std::uint64_t& size)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
         throw OrvelError(QuotedPathMessage("Unable to open file", path));
+    size = static_cast<std::uint64_t>(info.st_size);
+    return file;
+}
 
+} // namespace
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::uint64_t size = 0;
+    const auto file = OpenRegularFile(path, size);
     std::string bytes;
-    // Read straight into the string when the size is known; then keep reading
-    // in blocks, for files that grew meanwhile or whose size cannot be asked.
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        const long size = std::ftell(file.get());
-        std::rewind(file.get());
-        if (size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-        }
+    // Read straight into the string at the size it has now; then keep
+    // reading in blocks, for a file that grew meanwhile.
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     }
     char buffer[1 << 16];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
         bytes.append(buffer, got);
+    if (std::ferror(file.get()))
+        throw OrvelError("Stream read error");
+    return bytes;
+}
+
+std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::uint64_t& size)
+{
+    const auto file = OpenRegularFile(path, size);
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     if (std::ferror(file.get()))
         throw OrvelError("Stream read error");
     return bytes;

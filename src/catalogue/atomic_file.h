@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace orvel {
 
-// Reads a whole file. Throws OrvelError "Unable to open file "<path>"".
+// Reads a whole regular file. Throws OrvelError "Unable to open file
+// "<path>"" when it cannot be opened or is not a regular file (a folder).
 std::string ReadWholeFile(const std::string& path);
+
+// Reads at most maxBytes from the start of a regular file; size receives the
+// file's whole size. Throws as ReadWholeFile.
+std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::uint64_t& size);
 
 // Replaces the file at path with bytes. The new content goes to a temporary
 // file in the same folder that is renamed over the old one only once it is

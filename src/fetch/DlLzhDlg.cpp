@@ -69,7 +69,8 @@ bool TDownloadLzhDialog::Execute(const std::string& key, const std::string& file
 void TDownloadLzhDialog::Run()
 {
     DownloadArchive();
-    done(flags_.Succeeded ? Ok : (flags_.Cancelled ? Cancel : Abort));
+    // A Cancel wins over a transfer that completed in the same moment.
+    done(flags_.Cancelled ? Cancel : (flags_.Succeeded ? Ok : Abort));
 }
 
 TransferResult TDownloadLzhDialog::RunStage(const std::string& url, int expectedStatus, bool showProgress)
@@ -98,7 +99,6 @@ TransferResult TDownloadLzhDialog::RunStage(const std::string& url, int expected
 
 void TDownloadLzhDialog::DownloadArchive()
 {
-    flags_.Cancelled = false;
     flags_.Succeeded = false;
 
     MessageLabel->setText(QStringLiteral("Downloading HTML data ..."));

@@ -224,8 +224,9 @@ bool IsPlainFile(archive_entry* entry)
 }
 
 // Streams the current entry's data into a new file named name in the
-// destination. UnlhaDamaged means the archive cannot be read any further.
-int WriteEntry(archive* reader, archive_entry* entry, int dirFd, const std::string& name)
+// destination, taking what it writes from budget. UnlhaDamaged and
+// UnlhaTooLarge mean the extraction cannot go on.
+int WriteEntry(archive* reader, archive_entry* entry, int dirFd, const std::string& name, std::uint64_t& budget)
 {
     TempFile temp(dirFd);
     if (!temp.IsOpen())
@@ -244,6 +245,9 @@ int WriteEntry(archive* reader, archive_entry* entry, int dirFd, const std::stri
             return UnlhaDamaged;
         if (r != ARCHIVE_OK || offset != written)
             return UnlhaEntryFailed;
+        if (size > budget)
+            return UnlhaTooLarge;
+        budget -= size;
         if (!WriteAll(temp.Fd(), block, size))
             return UnlhaWriteFailed;
         written += static_cast<std::int64_t>(size);
@@ -261,7 +265,9 @@ int WriteEntry(archive* reader, archive_entry* entry, int dirFd, const std::stri
     return temp.Commit(name) ? UnlhaOk : UnlhaWriteFailed;
 }
 
-int ExtractAll(const std::string& archivePath, const std::string& destination)
+} // namespace
+
+int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit)
 {
     FileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen())
@@ -303,7 +309,9 @@ int ExtractAll(const std::string& archivePath, const std::string& destination)
         if (!IsSafeName(name))
             continue;
 
-        const int entryResult = WriteEntry(reader.get(), entry, dir.Get(), std::string(name));
+        const int entryResult = WriteEntry(reader.get(), entry, dir.Get(), std::string(name), limit);
+        if (entryResult == UnlhaTooLarge)
+            return UnlhaTooLarge;
         if (entryResult != UnlhaOk && result == UnlhaOk)
             result = entryResult;
         if (entryResult == UnlhaDamaged)
@@ -312,15 +320,13 @@ int ExtractAll(const std::string& archivePath, const std::string& destination)
     return result;
 }
 
-} // namespace
-
 int Unlha(void* /*window*/, const char* command, char* /*output*/, int /*outputSize*/)
 {
     const RunningMark running;
     const auto paths = ParseCommand(command);
     if (!paths)
         return UnlhaBadCommand;
-    return ExtractAll(paths->archive, paths->destination);
+    return ExtractLzh(paths->archive, paths->destination);
 }
 
 int UnlhaGetRunning()

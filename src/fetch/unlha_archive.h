@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace orvel {
@@ -13,7 +14,13 @@ enum UnlhaResult : int {
     UnlhaDamaged = 4,       // a damaged or truncated archive: extraction stopped there
     UnlhaEntryFailed = 5,   // an entry's data failed: CRC error, unsupported method, bad data
     UnlhaWriteFailed = 6,   // a file could not be written or given its name
+    UnlhaTooLarge = 7,      // the files would pass ExtractionLimit: extraction stopped there
 };
+
+// The most one extraction writes. LZH data can expand about 220 times, so a
+// small hostile archive could otherwise fill the disk (and the catalogue and
+// settings saves would fail next); real pieces are a few hundred KiB.
+inline constexpr std::uint64_t ExtractionLimit = 256ull * 1024 * 1024;
 
 // Runs an archiver command the way the Windows archiver DLL takes it; window
 // and output are ignored (output may be null with size 0). Only
@@ -28,6 +35,12 @@ enum UnlhaResult : int {
 // next entries are still extracted, unless the archive itself is damaged.
 // Returns 0 on success, an UnlhaResult otherwise.
 int Unlha(void* window, const char* command, char* output, int outputSize);
+
+// Unlha's e command: extracts archivePath into the existing destination,
+// writing at most limit bytes in all; the file that would pass the limit is
+// not kept and nothing after it is extracted.
+int ExtractLzh(const std::string& archivePath, const std::string& destination,
+               std::uint64_t limit = ExtractionLimit);
 
 // Non-zero while Unlha runs.
 int UnlhaGetRunning();

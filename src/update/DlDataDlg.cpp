@@ -80,7 +80,6 @@ void TDownloadDatabaseDialog::Run()
 void TDownloadDatabaseDialog::DownloadDatabase()
 {
     DownloadedDatabase.Clear();
-    flags_.Cancelled = false;
     const TTransferHooks hooks{
         [this](qint64) { DisplayTimer->start(); },
         [this](int size) { ReceivedBytes += size; },
@@ -118,7 +117,7 @@ void TDownloadDatabaseDialog::DownloadDatabase()
         ShowProgress("");
     }
     DownloadedDatabase.Sort(Number, false);
-    done(Ok);
+    done(flags_.Cancelled ? Cancel : Ok);
 }
 
 } // namespace orvel

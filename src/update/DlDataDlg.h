@@ -41,7 +41,8 @@ private:
     void ShowProgress(const std::string& suffix);
 
     int GenreIndex = 0;
-    std::int32_t ReceivedBytes = 0;
+    // Wider than a page can be: one genre's pages together may pass 2 GiB.
+    std::int64_t ReceivedBytes = 0;
     TDownloadSTream Stream;
 };
 

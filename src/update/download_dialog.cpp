@@ -42,9 +42,16 @@ void TDownloadDialog::FormDestroy()
 
 bool TDownloadDialog::RunModal()
 {
+    // Cleared before the dialog shows, so a Cancel pressed before the task
+    // starts is not forgotten.
+    flags_.Cancelled = false;
     StartTimer->start();
     CancelButton->setFocus();
-    return exec() == Ok;
+    exec();
+    // A Cancel seen after the task ended is still the user's last word.
+    if (result() == Ok && flags_.Cancelled)
+        setResult(Cancel);
+    return result() == Ok;
 }
 
 void TDownloadDialog::StartTimerTimer()

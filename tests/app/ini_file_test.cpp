@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -78,6 +79,35 @@ TEST(IniFile, UnwritableFileReportsItsPath)
     } catch (const OrvelError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + path + "\"");
     }
+}
+
+TEST(IniFile, FileThatCannotBeReadIsNeverReplaced)
+{
+    // A folder where the file should be: it is there, but cannot be read
+    // (permissions cannot be shown here: the tests may run as root).
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("orvelplayer.ini").toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.ReadFailed());
+    EXPECT_EQ(ini.ReadErrorMessage(), "Unable to read the settings file \"" + path +
+                                          "\"; its settings are not used this time and it is left as it is");
+    EXPECT_EQ(ini.ReadInteger("PlayerForm", "Width", 800), 800);
+    ini.WriteInteger("PlayerForm", "Width", 640);
+    EXPECT_FALSE(ini.UpdateFile());
+
+    // Not later in the same run either, even once it could be read: the
+    // values this run holds came from the defaults.
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(path)));
+    std::ofstream(path) << "[Other]\nkeep=1\n";
+    TIniFile later(path);
+    EXPECT_FALSE(later.ReadFailed());
+    later.WriteInteger("PlayerForm", "Width", 640);
+    EXPECT_FALSE(later.UpdateFile());
+    EXPECT_EQ(ReadFile(path), "[Other]\nkeep=1\n");
+
+    // A file that is simply missing is no read failure.
+    EXPECT_FALSE(TIniFile(dir.filePath("other.ini").toStdString()).ReadFailed());
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "app/ini_file.h"
 #include "catalogue/SearchDlg.h"
 #include "catalogue/orvel_error.h"
+#include "fetch/DlLzhDlg.h"
+#include "update/DlDataDlg.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -45,9 +48,10 @@ void ChooseFolder(QWidget* modal, const QString& folder)
 {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     QVERIFY(dialog);
+    // In folder mode, accepting with no name chosen takes the folder shown.
     dialog->setDirectory(folder);
-    dialog->selectFile(folder);
     static_cast<QDialog*>(dialog)->accept();
+    QCOMPARE(dialog->selectedFiles(), QStringList{folder});
 }
 
 int FirstVisibleRow(const TOrvelPlayerForm& form)
@@ -90,6 +94,10 @@ private slots:
     void malformedCatalogueIsReportedAndRestoreShowsTheRest();
     void errorReportText();
     void errorInAHandlerReachesTheReport();
+    void listSelectsAsAListBox_data();
+    void listSelectsAsAListBox();
+    void unreadableSettingsAreReportedAndKept();
+    void positionsNeverShownAreWrittenAsRead();
 };
 
 void PlayerFormTest::firstRunAsksForTheDataDirectory()
@@ -610,6 +618,128 @@ void PlayerFormTest::errorInAHandlerReachesTheReport()
     QTRY_VERIFY(after); // the program went on
     QCOMPARE(title, QString("OrvelPlayer"));
     QCOMPARE(text, ErrorReportText("Stream read error"));
+}
+
+void PlayerFormTest::listSelectsAsAListBox_data()
+{
+    // What the user does to the list, starting with row 1 selected; the
+    // row selected afterwards.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("click") << "click 3" << 3;
+    QTest::newRow("drag") << "drag 0 4" << 4;
+    QTest::newRow("keyboard") << "down" << 2;
+    QTest::newRow("program") << "select e.lzh" << 4;
+    QTest::newRow("ctrl+click on the selected row") << "ctrl-click 1" << 1;
+    QTest::newRow("ctrl+space") << "ctrl-space" << 1;
+    QTest::newRow("click below the rows") << "click-empty" << 1;
+    QTest::newRow("right-click, then Esc") << "right-click 3" << 1;
+    QTest::newRow("middle click") << "middle-click 3" << 1;
+}
+
+void PlayerFormTest::listSelectsAsAListBox()
+{
+    QFETCH(QString, action);
+    QFETCH(int, selected);
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=a.lzh\n");
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.form.get());
+    form->OrvelListBox->setFocus();
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), 1);
+    QWidget* viewport = form->OrvelListBox->viewport();
+    const auto rowCentre = [&](int row) {
+        return form->OrvelListBox->visualRect(form->ListModel()->index(row, 2)).center();
+    };
+
+    const QStringList words = action.split(' ');
+    const int row = words.value(1).toInt();
+    if (words[0] == "click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(row));
+    } else if (words[0] == "drag") {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(row));
+        QTest::mouseMove(viewport, rowCentre(words[2].toInt()));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(words[2].toInt()));
+    } else if (words[0] == "down") {
+        QTest::keyClick(form->OrvelListBox, Qt::Key_Down);
+    } else if (words[0] == "select") {
+        form->SelectByFileName(words[1].toStdString());
+    } else if (words[0] == "ctrl-click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(row));
+    } else if (words[0] == "ctrl-space") {
+        QTest::keyClick(form->OrvelListBox, Qt::Key_Space, Qt::ControlModifier);
+    } else if (words[0] == "click-empty") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
+    } else if (words[0] == "right-click") {
+        QTest::mouseClick(viewport, Qt::RightButton, {}, rowCentre(row));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, rowCentre(row), viewport->mapToGlobal(rowCentre(row)));
+        QApplication::sendEvent(viewport, &menu);
+        QTRY_VERIFY(form->OrvelListBoxPopupMenu->isVisible());
+        QTest::keyClick(form->OrvelListBoxPopupMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!form->OrvelListBoxPopupMenu->isVisible());
+    } else if (words[0] == "middle-click") {
+        QTest::mouseClick(viewport, Qt::MiddleButton, {}, rowCentre(row));
+    }
+
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), selected);
+    // The pane shows the selected row's folder, so that the commands act on
+    // the piece the user sees selected.
+    QCOMPARE(form->FileListBox->Directory(), form->MusicFolderFor(form->SelectedFileName()));
+
+    // The file list keeps its one selected file the same way.
+    const QString folder = form->FileListBox->Directory();
+    WriteBytes(folder + "/a.txt", "a");
+    WriteBytes(folder + "/b.mus", "b");
+    form->ShowFolder(folder);
+    QListWidget* files = form->FileListBox;
+    const QPoint first = files->visualItemRect(files->item(0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    QTest::mouseClick(files->viewport(), Qt::RightButton, {}, files->visualItemRect(files->item(1)).center());
+    QCOMPARE(form->FileListBox->FileName(), folder + "/a.txt");
+}
+
+void PlayerFormTest::unreadableSettingsAreReportedAndKept()
+{
+    TTestProfile p;
+    // A folder in the settings file's place: there, but not readable.
+    QVERIFY(QDir().mkpath(p.Ini() + "/inside"));
+    QString report;
+    AnswerModal([&](QWidget* modal) {
+        report = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        AnswerModal([&](QWidget* dataDir) {
+            ChooseFolder(dataDir, p.dataDir);
+            AnswerModal([](QWidget* muse) { static_cast<QDialog*>(muse)->reject(); });
+        });
+    });
+    auto form = StartWindow();
+    QCOMPARE(report, ErrorReportText(QString("Unable to read the settings file \"%1\"; its settings are not used "
+                                             "this time and it is left as it is")
+                                         .arg(p.Ini())));
+    QCOMPARE(form->DataDir, p.dataDir + "/");
+
+    // Shut-down writes nothing over it, and reports nothing more.
+    form->FormDestroy();
+    form.downloadDatabase->FormDestroy();
+    form.downloadLzh->FormDestroy();
+    form.search->FormDestroy();
+    QVERIFY(QFileInfo(p.Ini() + "/inside").isDir());
+}
+
+void PlayerFormTest::positionsNeverShownAreWrittenAsRead()
+{
+    TTestProfile p;
+    WriteBytes(p.Ini(), "[PlayerForm]\nVerticalPosition=250\nHorizontalPosition=180\nHeaderWidth2=150\n");
+    AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    auto form = std::make_unique<TOrvelPlayerForm>();
+    QVERIFY(form->StartupCancelled());
+    form->FormDestroy();
+    const TIniFile ini(p.Ini().toStdString());
+    QCOMPARE(ini.ReadInteger("PlayerForm", "VerticalPosition", 0), 250);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HorizontalPosition", 0), 180);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth2", 0), 150);
 }
 
 int main(int argc, char** argv)

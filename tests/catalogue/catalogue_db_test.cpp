@@ -243,6 +243,9 @@ TEST(CatalogueDatabase, FileErrorsCarryThePath)
     db.Add(Entry("", "t", "1", "f"));
     EXPECT_EQ(ErrorOf([&] { db.LoadFromFile(missing); }), "Unable to open file \"" + missing + "\"");
     EXPECT_EQ(db.Count(), 0);
+    // A folder in the file's place is no file either.
+    const std::string folder = dir.path().toStdString();
+    EXPECT_EQ(ErrorOf([&] { db.LoadFromFile(folder); }), "Unable to open file \"" + folder + "\"");
 
     const std::string noFolder = dir.filePath("no/such/folder/x.csv").toStdString();
     db.Add(Entry("", "t", "1", "f"));

@@ -2,10 +2,12 @@
 #include "app/catalogue_list.h"
 #include "app/file_list_box.h"
 #include "fetch/DlLzhDlg.h"
+#include "update/DlDataDlg.h"
 
 #include "support/local_site.h"
 #include "support/window_test_support.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,6 +107,10 @@ private slots:
     void play();
     void playOnlyScores();
     void playThroughWine();
+    void typeAheadFetchesThePieceChosen();
+    void cancelBeforeTheTaskStartsWins();
+    void noFlowStartsInsideAFetch();
+    void folderInTheArchivePlaceIsNoArchive();
 };
 
 void FetchFlowTest::doubleClickFetchesAndExtracts()
@@ -155,6 +161,8 @@ void FetchFlowTest::failedFetchLeavesNothing_data()
     QTest::newRow("404 archive") << QStringList{"--fault", "m00003.lzh=404"} << "" << int(TDownloadLzhDialog::Abort);
     QTest::newRow("archive cut") << QStringList{"--fault", "m00003.lzh=close"} << ""
                                  << int(TDownloadLzhDialog::Abort);
+    // A ranking answer cut short is a failed transfer, not a mismatch.
+    QTest::newRow("ranking cut") << QStringList{"--fault", "dl=3=close"} << "" << int(TDownloadLzhDialog::Abort);
     QTest::newRow("cancel") << QStringList{"--fault", "m00003.lzh=stall"} << "cancel"
                             << int(TDownloadLzhDialog::Cancel);
 }
@@ -169,8 +177,9 @@ void FetchFlowTest::failedFetchLeavesNothing()
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QString mismatch;
-    if (answer == "mismatch")
-        AnswerModalWhen([&](QWidget* box) {
+    // Any message box is noted and closed, so one that should not come
+    // fails the test instead of blocking it.
+    AnswerModalWhen([&](QWidget* box) {
             // The message opens over the download dialog.
             auto* messageBox = qobject_cast<QMessageBox*>(box);
             if (!messageBox)
@@ -188,8 +197,8 @@ void FetchFlowTest::failedFetchLeavesNothing()
     QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
 
     QCOMPARE(window.downloadLzh->result(), result);
-    if (answer == "mismatch")
-        QCOMPARE(mismatch, QString("Database mismatch occurred.\r\nUpdate database, please!"));
+    QCOMPARE(mismatch, answer == "mismatch" ? QString("Database mismatch occurred.\r\nUpdate database, please!")
+                                            : QString());
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
     QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList());
@@ -352,6 +361,103 @@ void FetchFlowTest::playThroughWine()
     window->PlayCommand->trigger();
     qputenv("PATH", path);
     QCOMPARE(Texts(status), QStringList({"Cannot play a.mus: Muse needs Wine, which is not installed."}));
+}
+
+void FetchFlowTest::typeAheadFetchesThePieceChosen()
+{
+    // Enter, and Down at once after it: the Down arrives while the fetch of
+    // the first row runs.
+    Setup s({"--delay-ms", "300"});
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
+    QCoreApplication::postEvent(window->OrvelListBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+    QCoreApplication::postEvent(window->OrvelListBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2 && !window.downloadLzh->isVisible(), 20000);
+
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    QCOMPARE(FolderFiles(s.Mus("m00002")), QStringList());
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList({"m00003.lzh"}));
+    // The fetched piece is shown, with its row selected.
+    QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
+    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+}
+
+void FetchFlowTest::cancelBeforeTheTaskStartsWins()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    bool early = false;
+    AnswerModal([&](QWidget*) {
+        early = window.downloadLzh->StartTimer->isActive();
+        window.downloadLzh->CancelButton->click();
+    });
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    DoubleClickSelectedRow(window);
+    QVERIFY(early); // pressed before the task began
+    QCOMPARE(window.downloadLzh->result(), int(TDownloadLzhDialog::Cancel));
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList());
+    QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
+}
+
+void FetchFlowTest::noFlowStartsInsideAFetch()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.form.get());
+    window->OrvelListBox->setFocus();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QSignalSpy updates(window.downloadDatabase.get(), &QDialog::finished);
+    QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
+    // While the status line paints (pending events are processed), the user
+    // presses Ctrl+U, Enter and Ctrl+M, forces a download and an extraction,
+    // and quits.
+    QObject::connect(window.form.get(), &TOrvelPlayerForm::statusShown, window.form.get(), [&](const QString& text) {
+        if (text != "Downloading Muse data file ...")
+            return;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(window->OrvelListBox, Qt::Key_U, Qt::ControlModifier);
+            QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+            QTest::keyClick(window->OrvelListBox, Qt::Key_M, Qt::ControlModifier);
+            window->ForceExtractCommand->trigger();
+            window->ForceDownloadCommand->trigger();
+            window->QuitCommand->trigger();
+        });
+    });
+    window->DownloadMusic(false);
+    QCOMPARE(updates.count(), 0);
+    QCOMPARE(fetches.count(), 1);
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    QVERIFY(!window->FlowRunning());
+    // Quit waited for the fetch to end.
+    QTRY_VERIFY(!window->isVisible());
+}
+
+void FetchFlowTest::folderInTheArchivePlaceIsNoArchive()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    QDir().mkpath(s.Lzh());
+    auto window = StartWindow();
+    QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
+    // Not taken for a downloaded archive: the fetch runs, and saving over the
+    // folder fails with the file error.
+    QString error;
+    try {
+        window->DownloadMusic(false);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(error, QString("Unable to create file \"%1\"").arg(s.Lzh()));
+    QVERIFY(QFileInfo(s.Lzh()).isDir());
+    QVERIFY(!window->FlowRunning());
 }
 
 QTEST_MAIN(FetchFlowTest)

@@ -179,6 +179,13 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
         {"claim_4gib_size.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
         {"claim_4gib_lh5.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
         {"claim_4gib_expands.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
+        // libarchive reserves 4 GiB of address space for this header; little
+        // of it becomes resident and the archive fails as damaged.
+        {"claim_4gib_header.lzh", UnlhaDamaged, {}},
+        // Two files are whole; the third would pass the extraction limit and
+        // is not kept.
+        {"expands_past_limit.lzh", UnlhaTooLarge,
+         {{"a.bin", std::string(100 << 20, '\0')}, {"b.bin", std::string(100 << 20, '\0')}}},
         {"empty_file.lzh", UnlhaCannotOpen, {}},
         {"end_mark_only.lzh", UnlhaCannotOpen, {}},
         {"zero_length.lzh", UnlhaOk, {{"e0.txt", ""}, {"e1.txt", ""}, {"e2.txt", ""}, {"e5.txt", ""}}},

@@ -202,6 +202,31 @@ TEST(Transfer, CancelWhileWaiting)
     EXPECT_EQ(silent.events, (Events{"closed", "finished"}));
 }
 
+TEST(Transfer, CancelWinsWheneverItIsSeen)
+{
+    TLocalSite site;
+    ASSERT_TRUE(site.IsRunning());
+    const std::string url = ListingUrl(site.BaseUrl(), 0, 0);
+    TDownloadSTream stream;
+
+    // Pressed before the transfer began: nothing is sent.
+    TTransferFlags before;
+    before.Cancelled = true;
+    bool headers = false;
+    TTransferHooks noted;
+    noted.headersAccepted = [&](qint64) { headers = true; };
+    EXPECT_EQ(RunTransfer(url, 200, stream, before, noted), TransferResult::Cancelled);
+    EXPECT_FALSE(headers);
+    EXPECT_FALSE(before.Busy);
+
+    // Handled in the very pass that completed the body.
+    TTransferFlags late;
+    TTransferHooks atTheEnd;
+    atTheEnd.connectionClosed = [&] { late.Cancelled = true; };
+    EXPECT_EQ(RunTransfer(url, 200, stream, late, atTheEnd), TransferResult::Cancelled);
+    EXPECT_TRUE(late.Succeeded); // the body was complete; the Cancel still wins
+}
+
 TEST(Transfer, ErrorInAHandlerLeavesTheTransfer)
 {
     TLocalSite site;

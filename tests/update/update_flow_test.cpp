@@ -1,5 +1,6 @@
 #include "app/PlayerForm.h"
 #include "app/catalogue_list.h"
+#include "fetch/DlLzhDlg.h"
 #include "update/DlDataDlg.h"
 
 #include "support/local_site.h"
@@ -56,6 +57,7 @@ private slots:
     void updateReplacesTheCatalogue();
     void failedUpdateChangesNothing_data();
     void failedUpdateChangesNothing();
+    void noFlowStartsInsideAnUpdate();
 };
 
 void UpdateFlowTest::updateReplacesTheCatalogue()
@@ -105,34 +107,44 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
 void UpdateFlowTest::failedUpdateChangesNothing_data()
 {
     QTest::addColumn<QStringList>("faults");
-    QTest::addColumn<bool>("pressCancel");
+    QTest::addColumn<QString>("cancel"); // when the user presses Cancel
     QTest::addColumn<int>("result");
     // The second page of the first genre fails.
-    QTest::newRow("404") << QStringList{"--fault", ";p=1=404"} << false << int(TDownloadDatabaseDialog::Abort);
-    QTest::newRow("closed mid-body") << QStringList{"--fault", ";p=1=close"} << false
+    QTest::newRow("404") << QStringList{"--fault", ";p=1=404"} << "never" << int(TDownloadDatabaseDialog::Abort);
+    QTest::newRow("closed mid-body") << QStringList{"--fault", ";p=1=close"} << "never"
                                      << int(TDownloadDatabaseDialog::Abort);
-    QTest::newRow("cancelled") << QStringList{"--fault", ";p=1=stall"} << true << int(TDownloadDatabaseDialog::Cancel);
-    QTest::newRow("site down") << QStringList{"--fault", "database.cgi=500"} << false
+    QTest::newRow("cancelled") << QStringList{"--fault", ";p=1=stall"} << "during"
+                               << int(TDownloadDatabaseDialog::Cancel);
+    // Before the task starts, 100 ms after the dialog opened.
+    QTest::newRow("cancelled at once") << QStringList{} << "at once" << int(TDownloadDatabaseDialog::Cancel);
+    QTest::newRow("site down") << QStringList{"--fault", "database.cgi=500"} << "never"
                                << int(TDownloadDatabaseDialog::Abort);
 }
 
 void UpdateFlowTest::failedUpdateChangesNothing()
 {
     QFETCH(QStringList, faults);
-    QFETCH(bool, pressCancel);
+    QFETCH(QString, cancel);
     QFETCH(int, result);
     Setup s(faults);
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
     const std::string before = window->MasterDatabase.ToText();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    if (pressCancel)
+    bool early = true;
+    if (cancel == "during")
         AnswerModal([&](QWidget*) {
             QTimer::singleShot(1500, [&] { window.downloadDatabase->CancelButton->click(); });
+        });
+    if (cancel == "at once")
+        AnswerModal([&](QWidget*) {
+            early = window.downloadDatabase->StartTimer->isActive();
+            window.downloadDatabase->CancelButton->click();
         });
 
     window->UpdateDatabaseCommand->trigger();
 
+    QVERIFY(early);
     QCOMPARE(window.downloadDatabase->result(), result);
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.last().first().toString(), QString("Update Orvel database !!! FAILED !!!."));
@@ -142,6 +154,39 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
     // No temporary file is left behind.
     QCOMPARE(QDir(s.profile.configDir).entryList(QDir::Files), QStringList({"orveldatabase.csv", "orvelplayer.ini"}));
+}
+
+void UpdateFlowTest::noFlowStartsInsideAnUpdate()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.form.get());
+    window->OrvelListBox->setFocus();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QSignalSpy updates(window.downloadDatabase.get(), &QDialog::finished);
+    QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
+    // After the dialog closed and before the catalogue is merged and saved,
+    // pending events are processed: the user's Ctrl+U, Enter and Ctrl+M
+    // arrive there.
+    QObject::connect(window.form.get(), &TOrvelPlayerForm::statusShown, window.form.get(), [&](const QString& text) {
+        if (text != "Now processing data. Wait for a while, please.")
+            return;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(window->OrvelListBox, Qt::Key_U, Qt::ControlModifier);
+            QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+            QTest::keyClick(window->OrvelListBox, Qt::Key_M, Qt::ControlModifier);
+            window->ForceDownloadCommand->trigger();
+        });
+    });
+    window->UpdateDatabaseCommand->trigger();
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(fetches.count(), 0);
+    QCOMPARE(status.count(), 3);
+    QCOMPARE(status.last().first().toString(), QString("Update Orvel database success."));
+    QCOMPARE(window->MasterDatabase.Count(), 67);
+    QVERIFY(!window->FlowRunning());
 }
 
 QTEST_MAIN(UpdateFlowTest)

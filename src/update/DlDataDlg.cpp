@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <memory>
+
 namespace orvel {
 
 namespace {
@@ -93,25 +95,36 @@ void TDownloadDatabaseDialog::DownloadDatabase()
         ShowProgress(" (0 bytes)");
         QCoreApplication::processEvents();
 
+        auto transfer = std::make_unique<TTransfer>(Stream, flags_, hooks);
+        transfer->Start(ListingUrl(CatalogueBaseUrl, GenreIndex, 0), 200);
         for (int page = 0;; ++page) {
-            const TransferResult result =
-                RunTransfer(ListingUrl(CatalogueBaseUrl, GenreIndex, page), 200, Stream, flags_, hooks);
+            const TransferResult result = transfer->Wait();
             if (result != TransferResult::Complete) {
                 Stream.Clear();
                 done(result == TransferResult::Cancelled ? Cancel : Abort);
                 return;
             }
+            const std::string text = StreamToText(Stream);
+            Stream.Clear();
+            // The next page is asked for at once and arrives while this one
+            // is parsed: the same requests in the same order, less waiting.
+            const bool nextPage = ListingHasNextPage(text);
+            std::unique_ptr<TTransfer> next;
+            if (nextPage) {
+                next = std::make_unique<TTransfer>(Stream, flags_, hooks);
+                next->Start(ListingUrl(CatalogueBaseUrl, GenreIndex, page + 1), 200);
+            }
             ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes) (Parsing ...)");
             QCoreApplication::processEvents();
-            const bool nextPage = ParseListingPage(Stream, GenreIndex, DownloadedDatabase);
+            ParseListingPage(text, GenreIndex, DownloadedDatabase);
             QCoreApplication::processEvents();
-            Stream.Clear();
             if (flags_.Cancelled) {
                 done(Cancel);
                 return;
             }
             if (!nextPage)
                 break;
+            transfer = std::move(next);
         }
         MarkLabels[k]->setText(QStringLiteral("v"));
         ShowProgress("");

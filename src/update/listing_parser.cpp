@@ -183,6 +183,29 @@ bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& tar
     return false;
 }
 
+bool ListingHasNextPage(std::string_view page)
+{
+    // The same walk as ParseListingPage's, without reading the rows: the
+    // table's start, the first line after it that ends the table and no row,
+    // then a "NEXT" on any later line.
+    LineReader lines(page);
+    std::string_view line;
+    bool found = false;
+    while (!found && lines.Next(line))
+        found = ContainsNoCase(TableStart, line);
+    if (!found)
+        return false;
+    found = false;
+    while (!found && lines.Next(line))
+        found = !ContainsNoCase(RowEnd, line) && ContainsNoCase(TableEnd, line);
+    if (!found)
+        return false;
+    while (lines.Next(line))
+        if (ContainsNoCase(NextPage, line))
+            return true;
+    return false;
+}
+
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target)
 {
     return ParseListingPage(page, genreIndex, target, LocalToday());

@@ -16,6 +16,10 @@ class TStream;
 // OrvelError; the records of the rows before it stay in target.
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const CalendarDate& today);
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target);
+// Whether a page links to a further page, exactly as ParseListingPage says
+// it, read without parsing the rows: the next page can be asked for while
+// this one is parsed.
+bool ListingHasNextPage(std::string_view page);
 // The same for a page held in a download stream.
 bool ParseListingPage(TStream& stream, int genreIndex, TOrvelDatabase& target);
 

@@ -16,78 +16,111 @@ namespace {
 // without a reallocation.
 constexpr std::int32_t ReservedBytes = 2097152;
 
-struct OnExit {
-    const std::function<void()>& f;
-    ~OnExit()
-    {
-        if (f)
-            f();
-    }
-};
-
 } // namespace
 
-TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream,
-                           TTransferFlags& flags, const TTransferHooks& hooks)
+TTransfer::TTransfer(TDownloadSTream& stream, TTransferFlags& flags, TTransferHooks hooks)
+    : stream_(stream), flags_(flags), hooks_(std::move(hooks))
 {
-    const OnExit onExit{hooks.finished};
-    // A Cancel pressed before the request was sent wins too.
-    if (flags.Cancelled)
-        return TransferResult::Cancelled;
-    stream.Clear();
-    stream.SetCapacity(ReservedBytes);
-    flags.Busy = true;
-    flags.Succeeded = false;
+}
 
-    THttpClient client;
-    client.OnHeadersProcessed = [&] {
+TTransfer::~TTransfer()
+{
+    if (client_ && client_->IsOpen()) {
+        client_->OnConnectionClosed = [this] { flags_.Busy = false; };
+        client_->CloseConnection();
+    }
+    client_.reset();
+    Finish();
+}
+
+void TTransfer::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (hooks_.finished)
+        hooks_.finished();
+}
+
+void TTransfer::Start(const std::string& url, int expectedStatus)
+{
+    finished_ = false;
+    expectedStatus_ = expectedStatus;
+    // A Cancel pressed before the request was sent wins too: nothing is sent.
+    if (flags_.Cancelled)
+        return;
+    stream_.Clear();
+    stream_.SetCapacity(ReservedBytes);
+    flags_.Busy = true;
+    flags_.Succeeded = false;
+
+    client_ = std::make_unique<THttpClient>();
+    THttpClient& client = *client_;
+    client.OnHeadersProcessed = [this, &client] {
         // A body announced larger than the 32-bit stream can hold fails at
         // once rather than after 2 GiB have arrived.
-        if (client.Status() != expectedStatus ||
+        if (client.Status() != expectedStatus_ ||
             client.ContentLength() > std::numeric_limits<std::int32_t>::max()) {
             client.CloseConnection();
             return;
         }
-        if (hooks.headersAccepted)
-            hooks.headersAccepted(client.ContentLength());
+        if (hooks_.headersAccepted)
+            hooks_.headersAccepted(client.ContentLength());
     };
-    client.OnBodyBlock = [&](const char* data, int size) {
+    client.OnBodyBlock = [this, &client](const char* data, int size) {
         // A body the 32-bit stream cannot hold fails the transfer.
-        if (stream.GetSize() + size > std::numeric_limits<std::int32_t>::max()) {
+        if (stream_.GetSize() + size > std::numeric_limits<std::int32_t>::max()) {
             client.CloseConnection();
             return 0;
         }
-        stream.WriteAll(data, size);
-        if (hooks.bodyBlock)
-            hooks.bodyBlock(size);
+        stream_.WriteAll(data, size);
+        if (hooks_.bodyBlock)
+            hooks_.bodyBlock(size);
         return size;
     };
-    client.OnBodyComplete = [&] {
-        flags.Succeeded = true;
+    client.OnBodyComplete = [this, &client] {
+        flags_.Succeeded = true;
         client.CloseConnection();
     };
-    client.OnConnectionClosed = [&] {
-        flags.Busy = false;
-        if (hooks.connectionClosed)
-            hooks.connectionClosed();
+    client.OnConnectionClosed = [this] {
+        flags_.Busy = false;
+        if (hooks_.connectionClosed)
+            hooks_.connectionClosed();
     };
     client.SendRequest(SplitUrl(url));
+}
 
-    while (flags.Busy) {
+TransferResult TTransfer::Wait()
+{
+    struct FinishOnExit {
+        TTransfer& t;
+        ~FinishOnExit() { t.Finish(); }
+    } finishOnExit{*this};
+    if (!client_)
+        return TransferResult::Cancelled;
+    while (flags_.Busy) {
         // Waits for network events, timers and user input alike.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        client.RethrowError();
+        client_->RethrowError();
         // A Cancel handled in the same pass as the end of the body still
         // wins: the user asked before the transfer was seen to be over.
-        if (flags.Cancelled) {
-            client.CloseConnection();
+        if (flags_.Cancelled) {
+            client_->CloseConnection();
             return TransferResult::Cancelled;
         }
     }
-    client.RethrowError();
-    if (flags.Cancelled)
+    client_->RethrowError();
+    if (flags_.Cancelled)
         return TransferResult::Cancelled;
-    return flags.Succeeded ? TransferResult::Complete : TransferResult::Failed;
+    return flags_.Succeeded ? TransferResult::Complete : TransferResult::Failed;
+}
+
+TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream,
+                           TTransferFlags& flags, const TTransferHooks& hooks)
+{
+    TTransfer transfer(stream, flags, hooks);
+    transfer.Start(url, expectedStatus);
+    return transfer.Wait();
 }
 
 } // namespace orvel

@@ -3,11 +3,13 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace orvel {
 
 class TDownloadSTream;
+class THttpClient;
 
 // The flags a download dialog keeps for its transfers.
 struct TTransferFlags {
@@ -26,14 +28,39 @@ struct TTransferHooks {
     std::function<void()> finished;               // the transfer is over, on every path
 };
 
-// Fetches url into stream, on the calling thread, processing events while
-// it waits so the window stays responsive and Cancel can set
-// flags.Cancelled, which wins whenever it is seen: before the request, while
-// waiting, or in the pass that ends it. Only a response with expectedStatus
-// is read; anything
-// else, a lost connection, a failed connect or a body the stream cannot
-// hold ends the transfer as failed. An error raised while the body arrives
-// leaves the transfer after its clean-up.
+// One transfer started now and waited for later, so that the caller can do
+// other work while the server answers. Fetches url into stream on the
+// calling thread; Wait processes events so the window stays responsive and
+// Cancel can set flags.Cancelled, which wins whenever it is seen: before the
+// request, while waiting, or in the pass that ends it. Only a response with
+// expectedStatus is read; anything else, a lost connection, a failed connect
+// or a body the stream cannot hold ends the transfer as failed. An error
+// raised while the body arrives leaves Wait after the clean-up. A transfer
+// destroyed before it ended closes its connection.
+class TTransfer {
+public:
+    TTransfer(TDownloadSTream& stream, TTransferFlags& flags, TTransferHooks hooks = {});
+    ~TTransfer();
+    TTransfer(const TTransfer&) = delete;
+    TTransfer& operator=(const TTransfer&) = delete;
+
+    // Sends the request, unless a Cancel was pressed already.
+    void Start(const std::string& url, int expectedStatus);
+    // Processes events until the transfer is over.
+    TransferResult Wait();
+
+private:
+    void Finish();
+
+    TDownloadSTream& stream_;
+    TTransferFlags& flags_;
+    TTransferHooks hooks_;
+    std::unique_ptr<THttpClient> client_;
+    int expectedStatus_ = 0;
+    bool finished_ = true;
+};
+
+// Start and Wait in one.
 TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream,
                            TTransferFlags& flags, const TTransferHooks& hooks = {});
 

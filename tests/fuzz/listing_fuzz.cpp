@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int genre = static_cast<int>(size % GenreNames.size());
     TOrvelDatabase db;
     try {
-        ParseListingPage(page, genre, db, kToday);
+        // The quick look the update takes before parsing agrees with the parser.
+        FUZZ_CHECK(ParseListingPage(page, genre, db, kToday) == ListingHasNextPage(page));
     } catch (const OrvelError&) {
         // A bad date cell ends the page; the rows before it stay.
     }

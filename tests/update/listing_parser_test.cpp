@@ -94,6 +94,28 @@ TEST(ListingParser, PagesWithoutARowTable)
     }
 }
 
+TEST(ListingParser, QuickLookForTheNextPageAgreesWithTheParser)
+{
+    const std::string table = "<TABLE border=\"1\" cellspacing=\"2\" cellpadding=\"2\">\r\n";
+    const std::vector<std::string> pages = {
+        Fixture("basic.html"), Fixture("edges.html"), Fixture("fifty.html"), Fixture("no_table.html"),
+        Fixture("unclosed.html"), "",
+        table + "</TABLE>\r\nNEXT\r\n",
+        table + "</TR></TABLE>\r\nnext\r\n",           // ends a row, not the table
+        table + "</TR></TABLE>\r\n</table>\r\nNext\r\n", // the second line ends it
+        table + "NEXT\r\n</TABLE>\r\n",                 // NEXT before the end counts not
+        "NEXT\r\n" + table,
+    };
+    for (const std::string& page : pages) {
+        TOrvelDatabase db;
+        EXPECT_EQ(ListingHasNextPage(page), ParseListingPage(page, 0, db, kToday)) << page.substr(0, 80);
+    }
+    EXPECT_TRUE(ListingHasNextPage(table + "</TABLE>\r\nNEXT\r\n"));
+    EXPECT_FALSE(ListingHasNextPage(table + "</TR></TABLE>\r\nnext\r\n"));
+    EXPECT_TRUE(ListingHasNextPage(table + "</TR></TABLE>\r\n</table>\r\nNext\r\n"));
+    EXPECT_FALSE(ListingHasNextPage(table + "NEXT\r\n</TABLE>\r\n"));
+}
+
 TEST(ListingParser, BadDateStopsThePageKeepingEarlierRows)
 {
     TOrvelDatabase db;

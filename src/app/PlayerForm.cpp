@@ -826,9 +826,9 @@ void TOrvelPlayerForm::PlayMusic()
     if (!QFileInfo(MusePath).isFile() && !SelectMusePath())
         return;
     const TMuseLaunch launch =
-        MuseLaunchFor(MusePath, MuseOptions, score, QStandardPaths::findExecutable(QStringLiteral("wine")));
-    if (launch.IsEmpty()) {
-        ShowStatus(QStringLiteral("Cannot play %1: Muse needs Wine, which is not installed.").arg(info.fileName()));
+        MuseLaunchFor(MusePath, MuseOptions, score, FindWine(), JapaneseUtf8Locale());
+    if (!launch.problem.isEmpty()) {
+        ShowStatus(QStringLiteral("Cannot play %1: %2.").arg(info.fileName(), launch.problem));
         return;
     }
     ShowStatus(QStringLiteral("Playing %1 ...").arg(info.fileName()));
@@ -836,6 +836,11 @@ void TOrvelPlayerForm::PlayMusic()
     QProcess process;
     process.setProgram(launch.program);
     process.setArguments(launch.arguments);
+    if (!launch.locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), launch.locale);
+        process.setProcessEnvironment(environment);
+    }
     if (!process.startDetached())
         throw OrvelError(QStringLiteral("Unable to run \"%1\": %2")
                              .arg(QString::fromStdString(

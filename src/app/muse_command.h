@@ -14,18 +14,36 @@ std::string MuseCommandLine(const std::string& musePath, std::uint32_t options, 
 
 // How Muse is started without a shell: the program and its arguments, the
 // same parts as the command line. Muse is a Windows program: on other
-// systems a path ending in ".exe" runs through Wine (wine is its path, empty
-// when Wine is missing, which makes the launch empty too), and the score is
-// handed over as a Windows path on Wine's Z: drive.
+// systems a path ending in ".exe" runs through Wine, and the score is handed
+// over as a Windows path on Wine's Z: drive. Wine builds the Windows command
+// line from the arguments again (quoting those with blanks), so Muse's own
+// parsing of it gives back exactly these arguments.
 struct TMuseLaunch {
     QString program;
     QStringList arguments;
-    bool IsEmpty() const { return program.isEmpty(); }
+    // LC_ALL for Muse's process alone; empty: Muse gets the environment as it is.
+    QString locale;
+    // Why nothing can be started, as the end of a sentence; empty when it can.
+    QString problem;
 };
+// wine: the Wine program (empty when there is none); japaneseLocale: an
+// installed Japanese UTF-8 locale (empty when there is none). Muse is an
+// ANSI program that reads its command line in code page 932: under Wine
+// that is the code page of a Japanese locale, so Muse starts in one when it
+// exists; without one, only a command line of ASCII characters arrives
+// intact, and any other is not started.
 TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const QString& scorePath,
-                          const QString& wine);
+                          const QString& wine, const QString& japaneseLocale);
 
 // "/home/u/tune.mus" -> "Z:\home\u\tune.mus", as Wine maps the root.
 QString WineWindowsPath(const QString& path);
+
+// Wine as Debian installs it: "wine" on PATH, else "wine64"; empty when
+// there is neither.
+QString FindWine();
+
+// The name of an installed Japanese UTF-8 locale (as the C library finds
+// it, LOCPATH included), or empty.
+QString JapaneseUtf8Locale();
 
 } // namespace orvel

@@ -409,27 +409,10 @@ void FetchFlowTest::noFlowStartsInsideAFetch()
     Setup s;
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.form.get());
-    window->OrvelListBox->setFocus();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QSignalSpy updates(window.downloadDatabase.get(), &QDialog::finished);
     QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
-    // While the status line paints (pending events are processed), the user
-    // presses Ctrl+U, Enter and Ctrl+M, forces a download and an extraction,
-    // and quits.
-    QObject::connect(window.form.get(), &TOrvelPlayerForm::statusShown, window.form.get(), [&](const QString& text) {
-        if (text != "Downloading Muse data file ...")
-            return;
-        QTimer::singleShot(0, [&] {
-            QTest::keyClick(window->OrvelListBox, Qt::Key_U, Qt::ControlModifier);
-            QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
-            QTest::keyClick(window->OrvelListBox, Qt::Key_M, Qt::ControlModifier);
-            window->ForceExtractCommand->trigger();
-            window->ForceDownloadCommand->trigger();
-            window->QuitCommand->trigger();
-        });
-    });
+    StartEveryFlowWhenStatusShown(window, "Downloading Muse data file ...");
     window->DownloadMusic(false);
     QCOMPARE(updates.count(), 0);
     QCOMPARE(fetches.count(), 1);

@@ -1,10 +1,12 @@
 #include "window_test_support.h"
 
 #include "app/VerDlg.h"
+#include "app/catalogue_list.h"
 #include "catalogue/SearchDlg.h"
 #include "fetch/DlLzhDlg.h"
 #include "update/DlDataDlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -119,6 +121,26 @@ TTestWindow StartWindow()
         [&] { QTRY_VERIFY(!form->StartTimer->isActive()); }();
     }
     return window;
+}
+
+void StartEveryFlowWhenStatusShown(TTestWindow& window, const QString& text)
+{
+    TOrvelPlayerForm* form = window.form.get();
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    form->OrvelListBox->setFocus();
+    QObject::connect(form, &TOrvelPlayerForm::statusShown, form, [form, text](const QString& shown) {
+        if (shown != text)
+            return;
+        QTimer::singleShot(0, form, [form] {
+            QTest::keyClick(form->OrvelListBox, Qt::Key_U, Qt::ControlModifier);
+            QTest::keyClick(form->OrvelListBox, Qt::Key_Return);
+            QTest::keyClick(form->OrvelListBox, Qt::Key_M, Qt::ControlModifier);
+            form->ForceExtractCommand->trigger();
+            form->ForceDownloadCommand->trigger();
+            form->QuitCommand->trigger();
+        });
+    });
 }
 
 QStringList Files(const TOrvelDatabase& db)

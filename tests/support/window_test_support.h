@@ -66,5 +66,11 @@ struct TTestWindow {
 };
 TTestWindow StartWindow();
 
+// Once the status line shows text, the user starts every flow there is
+// (Ctrl+U, Enter, Ctrl+M and the two force commands) and quits, all from
+// the events processed while the line is painted, that is, in the middle of
+// the flow that showed the text.
+void StartEveryFlowWhenStatusShown(TTestWindow& window, const QString& text);
+
 // The File of every record, in order.
 QStringList Files(const orvel::TOrvelDatabase& db);

@@ -161,25 +161,12 @@ void UpdateFlowTest::noFlowStartsInsideAnUpdate()
     Setup s;
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.form.get());
-    window->OrvelListBox->setFocus();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QSignalSpy updates(window.downloadDatabase.get(), &QDialog::finished);
     QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
     // After the dialog closed and before the catalogue is merged and saved,
-    // pending events are processed: the user's Ctrl+U, Enter and Ctrl+M
-    // arrive there.
-    QObject::connect(window.form.get(), &TOrvelPlayerForm::statusShown, window.form.get(), [&](const QString& text) {
-        if (text != "Now processing data. Wait for a while, please.")
-            return;
-        QTimer::singleShot(0, [&] {
-            QTest::keyClick(window->OrvelListBox, Qt::Key_U, Qt::ControlModifier);
-            QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
-            QTest::keyClick(window->OrvelListBox, Qt::Key_M, Qt::ControlModifier);
-            window->ForceDownloadCommand->trigger();
-        });
-    });
+    // pending events are processed.
+    StartEveryFlowWhenStatusShown(window, "Now processing data. Wait for a while, please.");
     window->UpdateDatabaseCommand->trigger();
     QCOMPARE(updates.count(), 1);
     QCOMPARE(fetches.count(), 0);
@@ -187,6 +174,8 @@ void UpdateFlowTest::noFlowStartsInsideAnUpdate()
     QCOMPARE(status.last().first().toString(), QString("Update Orvel database success."));
     QCOMPARE(window->MasterDatabase.Count(), 67);
     QVERIFY(!window->FlowRunning());
+    // Quit waited for the update to end.
+    QTRY_VERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(UpdateFlowTest)

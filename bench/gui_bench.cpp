@@ -2,8 +2,8 @@
 // rows at the top and at the bottom of the list, with the catalogues named
 // by $ORVEL_BENCH_CATALOGUE (large) and $ORVEL_BENCH_SMALL_CATALOGUE.
 
-#include "app/PlayerForm.h"
-#include "app/catalogue_list.h"
+#include "app/forms/PlayerForm.h"
+#include "app/forms/catalogue_list.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 // "<number> <file>" of a 20 MB archive that the fast site serves.
 
 #include "bench_support.h"
-#include "fetch/DlLzhDlg.h"
-#include "update/DlDataDlg.h"
+#include "fetch/forms/DlLzhDlg.h"
+#include "update/forms/DlDataDlg.h"
 #include "update/site_urls.h"
 
 #include <benchmark/benchmark.h>

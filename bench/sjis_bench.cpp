@@ -12,14 +12,6 @@ using namespace orvel;
 
 namespace {
 
-constexpr int kTableLeads[39] = {
-    0x81, 0x82, 0x83, 0x84,
-    0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F,
-    0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97,
-    0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F,
-    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA,
-};
-
 // Whole-buffer glibc conversion; empty on failure. The output is sized
 // like SjisToUtf8's, which suffices for input without 0x5C and 0x7E
 // (glibc widens those to U+00A5 and U+203E).
@@ -49,11 +41,11 @@ Codes sharedCodes()
     Codes codes;
     for (int r = 0; r < 39; ++r) {
         for (int t = 0x40; t <= 0xFC; ++t) {
-            const std::string code{static_cast<char>(kTableLeads[r]), static_cast<char>(t)};
+            const std::string code{static_cast<char>(int{SjisLeadBytes[r]}), static_cast<char>(t)};
             const std::string ours = SjisToUtf8(code);
             if (ours.empty() || iconvConvert(cd, code) != ours)
                 continue;
-            const int lead = kTableLeads[r];
+            const int lead = int{SjisLeadBytes[r]};
             if ((lead == 0x82 && t >= 0x9F) || (lead == 0x83 && t <= 0x96)) // hiragana, katakana
                 codes.kana.push_back(code);
             else if (lead == 0x81)

@@ -1,28 +1,11 @@
 #include "app/pane_text.h"
 
-#include "catalogue/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/text_lines.h"
 #include "catalogue/sjis_to_utf8.h"
 #include "update/html_text.h"
 
 namespace orvel {
-
-std::string JoinLinesCrLf(std::string_view text)
-{
-    std::string joined;
-    joined.reserve(text.size() + text.size() / 16 + 2);
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t q = p;
-        while (q < text.size() && text[q] != '\r' && text[q] != '\n')
-            ++q;
-        joined.append(text.substr(p, q - p));
-        joined += "\r\n";
-        if (q < text.size() && text[q] == '\r' && q + 1 < text.size() && text[q + 1] == '\n')
-            ++q;
-        p = q + 1;
-    }
-    return joined;
-}
 
 std::string PaneText(const std::string& path, std::size_t limit)
 {

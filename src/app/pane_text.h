@@ -11,10 +11,6 @@ namespace orvel {
 // freeze it. Real readmes and scores are a few KiB.
 inline constexpr std::size_t PaneTextLimit = 2 * 1024 * 1024;
 
-// The lines of a text (each ending at CR LF, a lone CR or a lone LF) joined
-// again, each followed by CR LF.
-std::string JoinLinesCrLf(std::string_view text);
-
 // The text of a Shift_JIS file as the file pane shows it: its lines joined
 // with CR LF and converted to UTF-8. Of a file larger than limit, only the
 // lines within the first limit bytes are shown, followed by a line saying

@@ -1,7 +1,9 @@
 #include "catalogue/catalogue_db.h"
 
-#include "catalogue/atomic_file.h"
-#include "catalogue/orvel_error.h"
+#include "base/atomic_file.h"
+#include "base/names.h"
+#include "base/orvel_error.h"
+#include "base/text_lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,24 +32,6 @@ void CheckRecordSize(std::size_t bytes)
     // Field offsets are 32-bit; no real catalogue line comes near this.
     if (bytes > std::numeric_limits<std::uint32_t>::max())
         throw OrvelError("Out of memory while expanding memory stream");
-}
-
-// Calls f(line) for every line of text. A line ends at CR LF, a lone CR or a
-// lone LF; a last line without a line end is still a line.
-template <typename F>
-void ForEachLine(std::string_view text, F&& f)
-{
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r')
-            ++q;
-        f(std::string_view(p, static_cast<std::size_t>(q - p)));
-        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
-            ++q;
-        p = q + 1;
-    }
 }
 
 inline int CompareBytes(std::string_view a, std::string_view b)
@@ -244,11 +228,12 @@ void TOrvelDatabase::LoadFromFile(const std::string& fileName)
 void TOrvelDatabase::LoadFromText(std::string_view text)
 {
     Clear();
-    ForEachLine(text, [this](std::string_view line) {
+    TLineReader lines(text);
+    for (std::string_view line; lines.Next(line);) {
         auto record = std::make_unique<TOrvelDBRecord>();
         record->SetCSVLine(line);
         records_.push_back(std::move(record));
-    });
+    }
 }
 
 std::string TOrvelDatabase::ToText() const
@@ -263,6 +248,18 @@ std::string TOrvelDatabase::ToText() const
         text += "\r\n";
     }
     return text;
+}
+
+void TOrvelDatabase::CorrectMarks(const std::unordered_set<std::string>& archives)
+{
+    for (const auto& record : records_) {
+        const std::string_view file = record->GetField(File);
+        const std::string_view state = record->GetField(State);
+        if (IsPlainName(file) && archives.count(std::string(file)))
+            record->SetField(State, StateMarks[StateDownloaded]);
+        else if (state == StateMarks[StateDownloading] || state == StateMarks[StateDownloaded])
+            record->SetField(State, StateMarks[StateNone]);
+    }
 }
 
 void TOrvelDatabase::SaveToFile(const std::string& fileName) const

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace orvel {
@@ -106,6 +107,11 @@ public:
     // downloaded one, keeps downloaded pieces that left the listing, then
     // sorts by Number, highest first.
     void MergeStates(const TOrvelDatabase& previous);
+    // Makes the download marks agree with the archives on disk, whose names
+    // are archives: "+" where a record's archive is there, and "" for an "@"
+    // or "+" whose archive is not (an unfinished download, a deleted
+    // archive). Only a File that is a plain name can be there.
+    void CorrectMarks(const std::unordered_set<std::string>& archives);
     // Stable sort by one field, Number breaking ties.
     void Sort(int fieldIndex, bool ascending);
     // Replaces target with the State of every record, in order.

@@ -45,15 +45,13 @@ struct FastTables {
     std::array<std::array<Entry, 256>, kTableRows + 1> entries{};
 };
 
-constexpr FastTables makeFastTables()
+constexpr FastTables MakeFastTables()
 {
     FastTables t;
     for (int lead = 0; lead < 256; ++lead)
         t.rowOfLead[lead] = kTableRows;
-    int row = 0;
-    for (int lead = 0x81; lead <= 0xEA; ++lead) {
-        if ((lead >= 0x85 && lead <= 0x87) || (lead >= 0xA0 && lead <= 0xDF))
-            continue;
+    for (int row = 0; row < kTableRows; ++row) {
+        const int lead = SjisLeadBytes[static_cast<std::size_t>(row)];
         t.rowOfLead[lead] = static_cast<Byte>(row);
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             const Byte *src = SjisRows[row][trail - 0x40];
@@ -66,15 +64,14 @@ constexpr FastTables makeFastTables()
             }
             e.bytes[3] = length;
         }
-        ++row;
     }
     return t;
 }
 
-constexpr FastTables kFast = makeFastTables();
+constexpr FastTables kFast = MakeFastTables();
 static_assert(kFast.rowOfLead[0xEA] == kTableRows - 1, "lead byte ranges out of step with the table");
 
-inline void appendCode(char *&out, unsigned lead, unsigned trail)
+inline void AppendCode(char *&out, unsigned lead, unsigned trail)
 {
     const Entry &e = kFast.entries[kFast.rowOfLead[lead]][trail];
     std::memcpy(out, e.bytes, 4);
@@ -82,7 +79,7 @@ inline void appendCode(char *&out, unsigned lead, unsigned trail)
 }
 
 // Converts the character at p (p < end) and returns the position after it.
-inline const Byte *convertChar(const Byte *p, const Byte *end, char *&out)
+inline const Byte *ConvertChar(const Byte *p, const Byte *end, char *&out)
 {
     const unsigned b = *p;
     if (b <= 0x7E) {
@@ -93,7 +90,7 @@ inline const Byte *convertChar(const Byte *p, const Byte *end, char *&out)
         return p + 1;
     if (end - p < 2) // lead byte without a trail byte
         return end;
-    appendCode(out, b, p[1]);
+    AppendCode(out, b, p[1]);
     return p + 2;
 }
 
@@ -115,7 +112,7 @@ struct BlockMasks {
 
 #if defined(__SSE2__)
 
-inline BlockMasks classifyBlock(const Byte *p)
+inline BlockMasks ClassifyBlock(const Byte *p)
 {
     BlockMasks m{0, 0};
     for (int k = 0; k < 4; ++k) {
@@ -137,7 +134,7 @@ constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
 constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
 
 // Byte k of the word is p[k] on any platform.
-inline std::uint64_t loadLittleEndian(const Byte *p)
+inline std::uint64_t LoadLittleEndian(const Byte *p)
 {
     std::uint64_t w = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -150,21 +147,21 @@ inline std::uint64_t loadLittleEndian(const Byte *p)
 }
 
 // One bit per byte (byte k -> bit k) from the high bit of each byte.
-inline std::uint64_t highBitsToMask(std::uint64_t x)
+inline std::uint64_t HighBitsToMask(std::uint64_t x)
 {
     return ((x & kHigh) * 0x02040810204081ULL) >> 56;
 }
 
-inline BlockMasks classifyBlock(const Byte *p)
+inline BlockMasks ClassifyBlock(const Byte *p)
 {
     BlockMasks m{0, 0};
     for (int k = 0; k < 8; ++k) {
-        const std::uint64_t w = loadLittleEndian(p + 8 * k);
+        const std::uint64_t w = LoadLittleEndian(p + 8 * k);
         const std::uint64_t high = w & kHigh;
         const std::uint64_t atLeast7F = high | (((w & kLow7) + kOnes) & kHigh);
         const std::uint64_t halfWidth = high & ((w << 1) ^ (w << 2)); // 101xxxxx or 110xxxxx
-        m.twoByte |= highBitsToMask(atLeast7F & ~halfWidth) << (8 * k);
-        m.halfWidth |= highBitsToMask(halfWidth) << (8 * k);
+        m.twoByte |= HighBitsToMask(atLeast7F & ~halfWidth) << (8 * k);
+        m.halfWidth |= HighBitsToMask(halfWidth) << (8 * k);
     }
     return m;
 }
@@ -175,7 +172,7 @@ inline BlockMasks classifyBlock(const Byte *p)
 // character boundary. Every byte after a non-class byte is a boundary, so
 // within each run of class bytes the bytes at even offsets from the run's
 // start are leads and the others their trails.
-inline std::uint64_t leadBytes(std::uint64_t twoByte)
+inline std::uint64_t LeadBytesOf(std::uint64_t twoByte)
 {
     const std::uint64_t starts = twoByte & ~(twoByte << 1);
     // Adding a run's start bit carries through the run and clears it.
@@ -188,7 +185,7 @@ inline std::uint64_t leadBytes(std::uint64_t twoByte)
 // are read and written; what follows overwrites the written ones. The
 // first piece is copied even for n == 0: most gaps are short, and a test
 // on their length would mispredict.
-inline void copyAscii(char *&out, const Byte *src, std::ptrdiff_t n)
+inline void CopyAscii(char *&out, const Byte *src, std::ptrdiff_t n)
 {
     std::memcpy(out, src, kPiece);
     for (std::ptrdiff_t i = kPiece; i < n; i += kPiece)
@@ -199,27 +196,27 @@ inline void copyAscii(char *&out, const Byte *src, std::ptrdiff_t n)
 // Converts the 64-byte block at p, which starts on a character boundary
 // and has at least kPiece more bytes behind it, and returns the position
 // after it: p + 64, or p + 65 when its last byte is a lead byte.
-inline const Byte *convertBlock(const Byte *p, const Byte *end, char *&out)
+inline const Byte *ConvertBlock(const Byte *p, const Byte *end, char *&out)
 {
-    const BlockMasks m = classifyBlock(p);
-    std::uint64_t leads = leadBytes(m.twoByte);
+    const BlockMasks m = ClassifyBlock(p);
+    std::uint64_t leads = LeadBytesOf(m.twoByte);
     if ((m.halfWidth & ~(leads << 1)) != 0) {
         // Half-width katakana between characters: rare, walk the block.
         const Byte *next = p;
         while (next < p + kBlock)
-            next = convertChar(next, end, out);
+            next = ConvertChar(next, end, out);
         return next;
     }
     std::ptrdiff_t pos = 0;
     while (leads != 0) {
         const int lead = std::countr_zero(leads);
         leads &= leads - 1;
-        copyAscii(out, p + pos, lead - pos);
-        appendCode(out, p[lead], p[lead + 1]);
+        CopyAscii(out, p + pos, lead - pos);
+        AppendCode(out, p[lead], p[lead + 1]);
         pos = lead + 2;
     }
     if (pos < kBlock) {
-        copyAscii(out, p + pos, kBlock - pos);
+        CopyAscii(out, p + pos, kBlock - pos);
         pos = kBlock;
     }
     return p + pos;
@@ -228,7 +225,7 @@ inline const Byte *convertBlock(const Byte *p, const Byte *end, char *&out)
 // Reserves the worst-case output. Large fresh buffers come straight from
 // mmap, and faulting them in 4 KB pages can cost more than the whole
 // conversion (especially in VMs); ask for huge pages. It is only a hint.
-void reserveOutput(std::string &s, std::size_t size)
+void ReserveOutput(std::string &s, std::size_t size)
 {
     s.reserve(size);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -260,7 +257,7 @@ std::string SjisToUtf8(std::string_view text)
 
     // Worst case: ASCII stays 1 byte, a two-byte code becomes at most 3.
     std::string result;
-    reserveOutput(result, text.size() + text.size() / 2);
+    ReserveOutput(result, text.size() + text.size() / 2);
 
     char scratch[kScratchSize];
     while (p < end) {
@@ -270,9 +267,9 @@ std::string SjisToUtf8(std::string_view text)
             // Blocks read up to kPiece bytes past their end; the last few
             // bytes of the text go one character at a time.
             if (end - p >= kBlock + kPiece)
-                p = convertBlock(p, end, out);
+                p = ConvertBlock(p, end, out);
             else
-                p = convertChar(p, end, out);
+                p = ConvertChar(p, end, out);
         }
         result.append(scratch, static_cast<std::size_t>(out - scratch));
     }

@@ -1,5 +1,7 @@
 #include "fetch/unlha_archive.h"
 
+#include "base/names.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -205,18 +207,6 @@ std::string_view LastComponent(std::string_view path)
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-bool IsSafeName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 bool IsPlainFile(archive_entry* entry)
 {
     return archive_entry_filetype(entry) == AE_IFREG && archive_entry_symlink(entry) == nullptr
@@ -305,8 +295,10 @@ int ExtractLzh(const std::string& archivePath, const std::string& destination, s
         const char* path = archive_entry_pathname_utf8(entry);
         if (path == nullptr || !IsPlainFile(entry))
             continue;
+        // Entries come flattened to their last name part; one that names no
+        // plain file here ("..", a control character) is skipped.
         const std::string_view name = LastComponent(path);
-        if (!IsSafeName(name))
+        if (!IsPlainName(name))
             continue;
 
         const int entryResult = WriteEntry(reader.get(), entry, dir.Get(), std::string(name), limit);

@@ -1,7 +1,7 @@
 #include "update/download_stream.h"
 
-#include "catalogue/atomic_file.h"
-#include "catalogue/orvel_error.h"
+#include "base/atomic_file.h"
+#include "base/orvel_error.h"
 
 #include <algorithm>
 #include <cstdlib>

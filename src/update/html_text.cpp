@@ -1,17 +1,12 @@
 #include "update/html_text.h"
 
+#include "base/ascii.h"
 #include "update/download_stream.h"
 
 #include <cstring>
 
 namespace orvel {
 
-namespace {
-inline unsigned char FoldAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-} // namespace
 
 std::string AfterLastChar(char c, std::string_view s)
 {
@@ -50,14 +45,14 @@ std::size_t PosNoCase(std::string_view needle, std::string_view haystack)
         return 0;
     const auto* h = reinterpret_cast<const unsigned char*>(haystack.data());
     const auto* k = reinterpret_cast<const unsigned char*>(needle.data());
-    const unsigned char first = FoldAscii(k[0]);
-    const unsigned char firstUpper = (first >= 'a' && first <= 'z') ? first - ('a' - 'A') : first;
+    const unsigned char first = AsciiLower(k[0]);
+    const unsigned char firstUpper = AsciiUpper(first);
     const std::size_t last = haystack.size() - n;
     for (std::size_t i = 0; i <= last; ++i) {
         if (h[i] != first && h[i] != firstUpper)
             continue;
         std::size_t j = 1;
-        while (j < n && FoldAscii(h[i + j]) == FoldAscii(k[j]))
+        while (j < n && AsciiLower(h[i + j]) == AsciiLower(k[j]))
             ++j;
         if (j == n)
             return i + 1;

@@ -1,5 +1,7 @@
 #include "update/listing_parser.h"
 
+#include "base/text_lines.h"
+
 #include "catalogue/catalogue_db.h"
 #include "catalogue/sjis_to_utf8.h"
 #include "update/html_text.h"
@@ -38,29 +40,6 @@ constexpr std::string_view SjisIdeographicSpace = "\x81\x40";
 // is no state 3 because Title and Genre are appended together.
 enum class RowState { BetweenRows, Star = 1, Title = 2, Author = 4, Date, Time, Member, Size, Number, File };
 
-// Walks the lines of a text: a line ends at CR LF, a lone CR or a lone LF.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-    bool Next(std::string_view& line)
-    {
-        if (p_ >= end_)
-            return false;
-        const char* q = p_;
-        while (q < end_ && *q != '\n' && *q != '\r')
-            ++q;
-        line = std::string_view(p_, static_cast<std::size_t>(q - p_));
-        if (q < end_ && *q == '\r' && q + 1 < end_ && q[1] == '\n')
-            ++q;
-        p_ = q + 1;
-        return true;
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-};
-
 std::string StarText(std::string_view line)
 {
     const std::string star = TextBetween(line, StarOpen, StarClose);
@@ -81,7 +60,7 @@ std::unique_ptr<TOrvelDBRecord> MakeRecord(const std::array<std::string, FieldCo
 
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const CalendarDate& today)
 {
-    LineReader lines(page);
+    TLineReader lines(page);
     std::string_view line;
 
     bool foundTable = false;
@@ -188,7 +167,7 @@ bool ListingHasNextPage(std::string_view page)
     // The same walk as ParseListingPage's, without reading the rows: the
     // table's start, the first line after it that ends the table and no row,
     // then a "NEXT" on any later line.
-    LineReader lines(page);
+    TLineReader lines(page);
     std::string_view line;
     bool found = false;
     while (!found && lines.Next(line))

@@ -1,6 +1,6 @@
 #include "update/short_date.h"
 
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/catalogue_db.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,10 +14,11 @@ inline constexpr std::string_view DefaultSiteBaseUrl = "http://127.0.0.1:8642/";
 
 // The genres' codes in the listing's query, in GenreNames order: a
 // full-width capital letter, percent-encoded Shift_JIS.
-inline constexpr std::array<std::string_view, 12> GenreCodes = {
+inline constexpr std::array<std::string_view, GenreNames.size()> GenreCodes = {
     "%82%6F", "%82%62", "%82%72", "%82%73", "%82%60", "%82%74",
     "%82%76", "%82%63", "%82%65", "%82%66", "%82%77", "%82%6E",
 };
+static_assert(!GenreCodes.back().empty(), "a genre code is missing");
 
 // A page of a genre's listing, pages counted from 0. The site separates the
 // page number with ";", not "&".

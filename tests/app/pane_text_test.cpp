@@ -1,6 +1,6 @@
 #include "app/pane_text.h"
 
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 
 #include <gtest/gtest.h>
 

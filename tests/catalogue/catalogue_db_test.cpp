@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_db.h"
-#include "catalogue/orvel_error.h"
+
+#include "support/core_test_support.h"
+#include "base/orvel_error.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,14 +38,6 @@ std::unique_ptr<TOrvelDBRecord> Entry(std::string state, std::string title, std:
     r->SetField(Number, number);
     r->SetField(File, file);
     return r;
-}
-
-std::vector<std::string> Column(const TOrvelDatabase& db, int field)
-{
-    std::vector<std::string> values;
-    for (int i = 0; i < db.Count(); ++i)
-        values.emplace_back(db.GetRecord(i).GetField(field));
-    return values;
 }
 
 std::string ErrorOf(const std::function<void()>& f)
@@ -378,6 +372,20 @@ TEST(CatalogueDatabase, SortPrefixesAgreeWithFullComparison)
     db.Sort(Title, true);
     for (int i = 1; i < db.Count(); ++i)
         EXPECT_LE(CompareRecords(db.GetRecord(i - 1), db.GetRecord(i), Title, true), 0) << i;
+}
+
+TEST(CatalogueDatabase, CorrectMarksFollowTheArchivesOnDisk)
+{
+    TOrvelDatabase db;
+    db.Add(Entry("@", "left unfinished, archive there", "1", "a.lzh"));
+    db.Add(Entry("+", "archive deleted", "2", "b.lzh"));
+    db.Add(Entry("", "archive there", "3", "c.lzh"));
+    db.Add(Entry("@", "left unfinished", "4", "d.lzh"));
+    db.Add(Entry("x", "other mark, no archive", "5", "e.lzh"));
+    db.Add(Entry("+", "empty File", "6", ""));
+    db.Add(Entry("", "not a plain name", "7", "../c.lzh"));
+    db.CorrectMarks({"a.lzh", "c.lzh", "../c.lzh", ""});
+    EXPECT_EQ(Column(db, State), (std::vector<std::string>{"+", "", "+", "", "x", "", ""}));
 }
 
 TEST(CatalogueDatabase, MergeStatesCarriesMarksOver)

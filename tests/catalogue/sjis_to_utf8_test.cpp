@@ -1,5 +1,7 @@
 #include "catalogue/sjis_to_utf8.h"
 
+#include "support/core_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -16,14 +18,6 @@
 using namespace orvel;
 
 namespace {
-
-constexpr int kLeads[39] = {
-    0x81, 0x82, 0x83, 0x84,
-    0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F,
-    0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97,
-    0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F,
-    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA,
-};
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -62,48 +56,9 @@ std::string entryAt(int row, int trail)
 int rowOf(int lead)
 {
     for (int r = 0; r < 39; ++r)
-        if (kLeads[r] == lead)
+        if (int{SjisLeadBytes[r]} == lead)
             return r;
     return -1;
-}
-
-// Strict UTF-8 check: shortest form, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const std::string &s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 // The conversion rules written out plainly, byte by byte, as a reference
@@ -230,12 +185,12 @@ TEST(SjisRows, HoldsExactlyJisX0208WithWellFormedEntries)
 {
     int total = 0, threeByte = 0, twoByte = 0;
     for (int r = 0; r < 39; ++r) {
-        EXPECT_EQ(entryAt(r, 0x7F), "") << std::hex << kLeads[r];
+        EXPECT_EQ(entryAt(r, 0x7F), "") << std::hex << int{SjisLeadBytes[r]};
         for (int t = 0x40; t <= 0xFC; ++t) {
             const unsigned char *e = SjisRows[r][t - 0x40];
             const std::string s = entryAt(r, t);
             if (s.empty()) {
-                EXPECT_TRUE(e[1] == 0 && e[2] == 0) << std::hex << kLeads[r] << ' ' << t;
+                EXPECT_TRUE(e[1] == 0 && e[2] == 0) << std::hex << int{SjisLeadBytes[r]} << ' ' << t;
                 continue;
             }
             ++total;
@@ -243,9 +198,9 @@ TEST(SjisRows, HoldsExactlyJisX0208WithWellFormedEntries)
             twoByte += s.size() == 2;
             // Padding only at the end, the rest one non-ASCII character.
             const bool padded = s.size() == 3 || e[2] == 0;
-            EXPECT_TRUE(padded && isValidUtf8(s) && static_cast<unsigned char>(s[0]) >= 0xC2 &&
+            EXPECT_TRUE(padded && IsValidUtf8(s) && static_cast<unsigned char>(s[0]) >= 0xC2 &&
                         (s.size() == 2) == (static_cast<unsigned char>(s[0]) < 0xE0))
-                << std::hex << kLeads[r] << ' ' << t;
+                << std::hex << int{SjisLeadBytes[r]} << ' ' << t;
         }
     }
     EXPECT_EQ(total, 6879);
@@ -264,13 +219,13 @@ TEST(SjisToUtf8, AgreesWithGlibcOutsideTheOverrides)
     int compared = 0;
     for (int r = 0; r < 39; ++r) {
         for (int t = 0x40; t <= 0xFC; ++t) {
-            const std::string code = bytes({kLeads[r], t});
+            const std::string code = bytes({int{SjisLeadBytes[r]}, t});
             const std::string ours = SjisToUtf8(code);
-            if (ours.empty() || std::find(overrides.begin(), overrides.end(), std::pair{kLeads[r], t}) !=
+            if (ours.empty() || std::find(overrides.begin(), overrides.end(), std::pair{int{SjisLeadBytes[r]}, t}) !=
                                     overrides.end())
                 continue;
             ++compared;
-            EXPECT_EQ(iconvSjis(cd, code), ours) << std::hex << kLeads[r] << ' ' << t;
+            EXPECT_EQ(iconvSjis(cd, code), ours) << std::hex << int{SjisLeadBytes[r]} << ' ' << t;
         }
     }
     iconv_close(cd);
@@ -304,7 +259,7 @@ TEST(SjisToUtf8, MatchesPlainByteWalkOnArbitraryInput)
         }
         const std::string out = SjisToUtf8(input);
         ASSERT_EQ(out, referenceConvert(input)) << testing::PrintToString(input);
-        ASSERT_TRUE(isValidUtf8(out)) << testing::PrintToString(input);
+        ASSERT_TRUE(IsValidUtf8(out)) << testing::PrintToString(input);
     }
 }
 

@@ -1,7 +1,7 @@
 // The catalogue file reader: one line, a whole file, and what the program
 // does with a loaded catalogue (write, reload, sort, merge, look up).
 #include "catalogue/catalogue_db.h"
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 #include "fuzz_check.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The web listing reader on any page, and the date reader on short texts.
 #include "catalogue/catalogue_db.h"
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 #include "fuzz_check.h"
 #include "update/listing_parser.h"
 #include "update/short_date.h"

@@ -3,16 +3,16 @@
 
 #include "fetch/unlha_archive.h"
 
+#include "support/core_test_support.h"
+
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,16 +40,6 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-long long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    return -1;
-}
-
 struct Outcome {
     int result = -1;
     long long elapsedMs = 0;
@@ -61,39 +51,25 @@ struct Outcome {
 // measured is the extraction's alone.
 Outcome ExtractInChild(const fs::path& archive, const fs::path& dest)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        // Resets the peak to the current size (the kernel's "5" command).
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long long base = StatusKiB("VmHWM");
-        const auto start = std::chrono::steady_clock::now();
-        const std::string command = ExtractCommand(archive.string(), dest.string());
-        Outcome o;
-        try {
+    const TChildResult child = RunInChild(
+        [&] {
+            // Resets the peak to the current size (the kernel's "5" command).
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long long base = StatusKiB("VmHWM");
+            const auto start = std::chrono::steady_clock::now();
+            const std::string command = ExtractCommand(archive.string(), dest.string());
+            Outcome o;
             o.result = Unlha(nullptr, command.c_str(), nullptr, 0);
-        } catch (...) {
-            ::_exit(1); // never back into the test framework
-        }
-        o.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                          .count();
-        o.peakGrowthKiB = StatusKiB("VmHWM") - base;
-        o.finished = true;
-        [[maybe_unused]] const auto n = ::write(fds[1], &o, sizeof o);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
+            o.elapsedMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            o.peakGrowthKiB = StatusKiB("VmHWM") - base;
+            o.finished = true;
+            return std::string(reinterpret_cast<const char*>(&o), sizeof o);
+        },
+        static_cast<int>(TimeLimitMs));
     Outcome o;
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(TimeLimitMs)) == 1 && ::read(fds[0], &o, sizeof o) != sizeof o)
-        o = {};
-    if (!o.finished)
-        ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ::close(fds[0]);
+    if (child.finished && child.bytes.size() == sizeof o)
+        std::memcpy(&o, child.bytes.data(), sizeof o);
     return o;
 }
 

@@ -2,11 +2,13 @@
 // error, stays fast and small, and no File value leads a write out of the
 // data folder.
 
-#include "app/PlayerForm.h"
-#include "app/error_report.h"
+#include "app/forms/PlayerForm.h"
+
+#include "support/core_test_support.h"
+#include "ui/error_report.h"
 #include "catalogue/catalogue_db.h"
-#include "catalogue/orvel_error.h"
-#include "fetch/DlLzhDlg.h"
+#include "base/orvel_error.h"
+#include "fetch/forms/DlLzhDlg.h"
 #include "update/download_stream.h"
 
 #include "support/local_site.h"
@@ -44,16 +46,6 @@ using Clock = std::chrono::steady_clock;
 constexpr double TimeLimitMs = 5000;
 constexpr long long MemoryLimitKiB = 256 * 1024;
 constexpr std::size_t MiB = 1 << 20;
-
-long long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    return -1;
-}
 
 struct Cost {
     double ms;

@@ -2,7 +2,9 @@
 // a forked child saves two versions in turn until it is killed, then the
 // target must be one of them, byte for byte, and load.
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
+
+#include "support/core_test_support.h"
 #include "catalogue/catalogue_db.h"
 #include "fetch/unlha_archive.h"
 #include "update/download_stream.h"
@@ -433,30 +435,18 @@ struct FailedSave {
 
 FailedSave SaveFailingInChild(const Kind& kind, const std::function<void()>& limit)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        limit();
-        std::string message = "no error";
-        try {
-            kind.save(1);
-        } catch (const std::exception& e) {
-            message = e.what(); // anything but the program's error fails the test
-        }
-        [[maybe_unused]] const auto n = ::write(fds[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return {message, FolderNames(kind.target.parent_path()), ReadFile(kind.target)};
+    const TChildResult child = RunInChild(
+        [&] {
+            limit();
+            try {
+                kind.save(1);
+            } catch (const std::exception& e) {
+                return std::string(e.what()); // anything but the program's error fails the test
+            }
+            return std::string("no error");
+        },
+        60000);
+    return {child.bytes, FolderNames(kind.target.parent_path()), ReadFile(kind.target)};
 }
 
 TEST_F(KillWhileSaving, FailedSaveReportsAndKeepsTheOldFile)

@@ -10,13 +10,13 @@
 // Built with the sanitizers, any memory or undefined-behaviour error ends
 // the run with a report.
 
-#include "app/PlayerForm.h"
-#include "app/catalogue_list.h"
-#include "app/file_list_box.h"
+#include "app/forms/PlayerForm.h"
+#include "app/forms/catalogue_list.h"
+#include "app/forms/file_list_box.h"
 #include "catalogue/catalogue_db.h"
-#include "fetch/DlLzhDlg.h"
+#include "fetch/forms/DlLzhDlg.h"
 #include "fetch/unlha_archive.h"
-#include "update/DlDataDlg.h"
+#include "update/forms/DlDataDlg.h"
 #include "update/download_stream.h"
 #include "update/html_text.h"
 #include "update/transfer.h"
@@ -453,5 +453,13 @@ void GuiStressTest::randomUserEvents()
     QCOMPARE(figures.findings, QStringList());
 }
 
-QTEST_MAIN(GuiStressTest)
+int main(int argc, char** argv)
+{
+    // Qt Test ends a test function after five minutes unless told otherwise.
+    const int seconds = EnvInt("ORVEL_STRESS_SECONDS", 60);
+    qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((seconds + 600) * 1000LL));
+    QApplication app(argc, argv);
+    GuiStressTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "gui_stress_test.moc"

@@ -1,14 +1,15 @@
 #include "window_test_support.h"
 
-#include "app/VerDlg.h"
-#include "app/catalogue_list.h"
-#include "catalogue/SearchDlg.h"
-#include "fetch/DlLzhDlg.h"
-#include "update/DlDataDlg.h"
+#include "app/forms/VerDlg.h"
+#include "app/forms/catalogue_list.h"
+#include "catalogue/forms/SearchDlg.h"
+#include "fetch/forms/DlLzhDlg.h"
+#include "update/forms/DlDataDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -36,6 +37,17 @@ QObject& PendingAnswers()
     return *owner;
 }
 } // namespace
+
+void WhenModal(std::function<void(QDialog&)> action)
+{
+    QTimer::singleShot(0, qApp, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY2(dialog != nullptr, "no modal dialog is open");
+        action(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
 
 void CancelPendingAnswers()
 {

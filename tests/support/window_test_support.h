@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PlayerForm.h"
+#include "app/forms/PlayerForm.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 namespace orvel {
@@ -21,6 +22,11 @@ class TVersionDialog;
 
 void WriteBytes(const QString& path, const std::string& bytes);
 std::string ReadBytes(const QString& path);
+
+// Runs action on the modal dialog once exec() has shown it. A failed check
+// inside action returns early, so whatever is still open is then rejected
+// rather than leaving the test waiting forever.
+void WhenModal(std::function<void(QDialog&)> action);
 
 // Answers the next modal widget that opens (a file dialog, a message box).
 void AnswerModal(std::function<void(QWidget*)> answer);

@@ -1,5 +1,5 @@
 #include "update/download_stream.h"
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 
 #include <gtest/gtest.h>
 

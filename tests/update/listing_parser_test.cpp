@@ -1,7 +1,9 @@
 #include "update/listing_parser.h"
 
+#include "support/core_test_support.h"
+
 #include "catalogue/catalogue_db.h"
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 #include "update/download_stream.h"
 
 #include <gmock/gmock.h>
@@ -28,14 +30,6 @@ std::vector<std::string> Fields(const TOrvelDBRecord& r)
     for (int i = 0; i < FieldCount; ++i)
         fields.emplace_back(r.GetField(i));
     return fields;
-}
-
-std::vector<std::string> Column(const TOrvelDatabase& db, int field)
-{
-    std::vector<std::string> values;
-    for (int i = 0; i < db.Count(); ++i)
-        values.emplace_back(db.GetRecord(i).GetField(field));
-    return values;
 }
 
 const CalendarDate kToday{2024, 6, 15};

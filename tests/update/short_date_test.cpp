@@ -1,5 +1,5 @@
 #include "update/short_date.h"
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "update/transfer.h"
 
 #include "catalogue/catalogue_db.h"
-#include "catalogue/orvel_error.h"
+#include "base/orvel_error.h"
 #include "update/download_stream.h"
 #include "update/html_text.h"
 #include "update/http_client.h"

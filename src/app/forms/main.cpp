@@ -1,0 +1,38 @@
+#include "app/forms/PlayerForm.h"
+#include "app/forms/VerDlg.h"
+#include "ui/error_report.h"
+#include "catalogue/forms/SearchDlg.h"
+#include "fetch/forms/DlLzhDlg.h"
+#include "update/forms/DlDataDlg.h"
+
+#include <memory>
+
+using namespace orvel;
+
+int main(int argc, char** argv)
+{
+    TOrvelApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("OrvelPlayer"));
+
+    // The five forms, each once for the whole run, the main window first.
+    auto playerForm = std::make_unique<TOrvelPlayerForm>();
+    auto downloadDatabaseDialog = std::make_unique<TDownloadDatabaseDialog>(playerForm.get());
+    auto downloadLzhDialog = std::make_unique<TDownloadLzhDialog>(playerForm.get());
+    auto searchDialog = std::make_unique<TSearchDialog>(playerForm.get());
+    auto versionDialog = std::make_unique<TVersionDialog>(playerForm.get());
+    playerForm->AttachDialogs({downloadDatabaseDialog.get(), downloadLzhDialog.get(), searchDialog.get(),
+                               versionDialog.get()});
+
+    int result = 0;
+    if (!playerForm->StartupCancelled()) {
+        playerForm->show();
+        result = QApplication::exec();
+    }
+
+    // Shut-down: each form writes its part of the settings file.
+    RunReported([&] { playerForm->FormDestroy(); });
+    RunReported([&] { downloadDatabaseDialog->FormDestroy(); });
+    RunReported([&] { downloadLzhDialog->FormDestroy(); });
+    RunReported([&] { searchDialog->FormDestroy(); });
+    return result;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/ini_file.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace orvel {
+
+// The widths of the list's ten header sections when nothing is stored.
+inline constexpr std::array<int, 10> DefaultHeaderWidths = {25, 25, 200, 75, 100, 90, 60, 40, 70, 100};
+
+// The main window's part of the settings file: the sections "PlayerForm",
+// "orvelplayer", "Muse" and "Site". Each field starts as its default.
+struct TPlayerSettings {
+    int windowState = 0; // 0 normal, 1 minimized, 2 maximized
+    int height = 600;
+    int left = 0;
+    int top = 0;
+    int width = 800;
+    std::string dataDir;
+    std::string musePath;
+    int museOptions = 0; // bit i: option i
+    std::array<int, 10> headerWidths = DefaultHeaderWidths;
+    int verticalPosition = 200;
+    int horizontalPosition = 200;
+    std::string selectedFileName;
+    // The bases of the site's listing and download-ranking endpoints.
+    std::string catalogueBaseUrl;
+    std::string rankingBaseUrl;
+
+    TPlayerSettings();
+};
+
+// Every setting of the main window, each declared here once as (section,
+// key) with its field, whose starting value is the default: f(setting,
+// field) for each, in the file's order. Reading and writing both walk it.
+template <typename Settings, typename F>
+void ForEachPlayerSetting(Settings& s, F&& f)
+{
+    const auto entry = [&](const char* section, std::string key, auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        f(TSetting<T>{section, std::move(key), field}, field);
+    };
+    entry("PlayerForm", "Height", s.height);
+    entry("PlayerForm", "Left", s.left);
+    entry("PlayerForm", "Top", s.top);
+    entry("PlayerForm", "Width", s.width);
+    entry("PlayerForm", "WindowState", s.windowState);
+    entry("orvelplayer", "DataDir", s.dataDir);
+    entry("Muse", "MusePath", s.musePath);
+    entry("Muse", "MuseOptions", s.museOptions);
+    for (std::size_t i = 0; i < s.headerWidths.size(); ++i)
+        entry("PlayerForm", "HeaderWidth" + std::to_string(i), s.headerWidths[i]);
+    entry("PlayerForm", "VerticalPosition", s.verticalPosition);
+    entry("PlayerForm", "HorizontalPosition", s.horizontalPosition);
+    entry("PlayerForm", "SelectedFileName", s.selectedFileName);
+    entry("Site", "CatalogueBaseUrl", s.catalogueBaseUrl);
+    entry("Site", "RankingBaseUrl", s.rankingBaseUrl);
+}
+
+// Reads every setting; what the file does not hold keeps the value that
+// settings already has (its default).
+void ReadPlayerSettings(const TIniFile& ini, TPlayerSettings& settings);
+
+// Writes every setting. A window closed while minimized keeps the state
+// stored before: withWindowState false leaves "WindowState" as it is.
+void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, bool withWindowState);
+
+} // namespace orvel

@@ -1,0 +1,52 @@
+#include "ui/error_report.h"
+
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <exception>
+
+namespace orvel {
+
+QString ErrorReportText(const QString& message)
+{
+    QString text = message;
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QStringLiteral("\n\nPress Ok to ignore and risk data corruption.\nPress Cancel to kill the program.");
+}
+
+void ShowErrorReport(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("OrvelPlayer"), ErrorReportText(message),
+                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorReport"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    if (box.exec() == QMessageBox::Cancel)
+        std::_Exit(EXIT_FAILURE); // "kill the program": nothing more runs, nothing is saved
+}
+
+void RunReported(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowErrorReport(QString::fromUtf8(e.what()));
+    }
+}
+
+TOrvelApplication::TOrvelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TOrvelApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowErrorReport(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorReport(QStringLiteral("Unexpected error"));
+    }
+    return false;
+}
+
+} // namespace orvel

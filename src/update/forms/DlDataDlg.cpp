@@ -1,0 +1,135 @@
+#include "update/forms/DlDataDlg.h"
+
+#include "base/utf8_text.h"
+#include "ui/widgets.h"
+#include "update/html_text.h"
+#include "update/listing_parser.h"
+#include "update/site_urls.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <memory>
+
+namespace orvel {
+
+namespace {
+constexpr char Section[] = "DownloadDatabaseDialog";
+} // namespace
+
+TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent)
+    : TDownloadDialog(parent, Section, QStringLiteral("Update database - OrvelPlayer"), QSize(392, 400), 152, 352)
+{
+    auto* message = new QLabel(QStringLiteral("Download Orvel database"), this);
+    message->setObjectName(QStringLiteral("MessageLabel"));
+    message->setGeometry(24, 24, 171, 16);
+
+    DisplayTimer = MakeTimer(this, "DisplayTimer", 500, false);
+    connect(DisplayTimer, &QTimer::timeout, this, &TDownloadDatabaseDialog::DisplayTimerTimer);
+
+    for (std::size_t k = 0; k < GenreLabels.size(); ++k) {
+        const int top = 56 + 24 * static_cast<int>(k);
+        MarkLabels[k] = new QLabel(this);
+        MarkLabels[k]->setObjectName(QStringLiteral("MarkLabel%1").arg(k));
+        MarkLabels[k]->setTextFormat(Qt::PlainText);
+        MarkLabels[k]->setGeometry(40, top, 20, 16);
+        GenreLabels[k] = new QLabel(FromUtf8(GenreNames[k]), this);
+        GenreLabels[k]->setObjectName(QStringLiteral("GenreLabel%1").arg(k));
+        GenreLabels[k]->setTextFormat(Qt::PlainText);
+        GenreLabels[k]->setGeometry(64, top, 300, 16);
+    }
+}
+
+TDownloadDatabaseDialog::~TDownloadDatabaseDialog() = default;
+
+bool TDownloadDatabaseDialog::Execute()
+{
+    for (std::size_t k = 0; k < GenreLabels.size(); ++k) {
+        MarkLabels[k]->clear();
+        GenreLabels[k]->setText(FromUtf8(GenreNames[k]));
+    }
+    return RunModal();
+}
+
+void TDownloadDatabaseDialog::ShowProgress(const std::string& suffix)
+{
+    const std::size_t k = static_cast<std::size_t>(GenreIndex);
+    GenreLabels[k]->setText(FromUtf8(GenreNames[k]) + FromUtf8(suffix));
+}
+
+void TDownloadDatabaseDialog::DisplayTimerTimer()
+{
+    ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes)");
+}
+
+void TDownloadDatabaseDialog::Run()
+{
+    // A page that cannot be read ends the run like a failed one; the page's
+    // bytes and the progress timer go with it.
+    struct CleanUp {
+        TDownloadDatabaseDialog& d;
+        ~CleanUp()
+        {
+            d.Stream.Clear();
+            d.DisplayTimer->stop();
+        }
+    } cleanUp{*this};
+    DownloadDatabase();
+}
+
+void TDownloadDatabaseDialog::DownloadDatabase()
+{
+    DownloadedDatabase.Clear();
+    const TTransferHooks hooks{
+        [this](qint64) { DisplayTimer->start(); },
+        [this](int size) { ReceivedBytes += size; },
+        [this] { DisplayTimer->stop(); },
+        [this] { DisplayTimer->stop(); },
+    };
+    for (GenreIndex = 0; GenreIndex < static_cast<int>(GenreNames.size()); ++GenreIndex) {
+        const std::size_t k = static_cast<std::size_t>(GenreIndex);
+        ReceivedBytes = 0;
+        MarkLabels[k]->setText(QStringLiteral(">"));
+        ShowProgress(" (0 bytes)");
+        QCoreApplication::processEvents();
+
+        auto transfer = std::make_unique<TTransfer>(Stream, flags_, hooks);
+        transfer->Start(ListingUrl(CatalogueBaseUrl, GenreIndex, 0), 200);
+        for (int page = 0;; ++page) {
+            const TransferResult result = transfer->Wait();
+            if (result != TransferResult::Complete) {
+                Stream.Clear();
+                done(result == TransferResult::Cancelled ? Cancel : Abort);
+                return;
+            }
+            const std::string text = StreamToText(Stream);
+            Stream.Clear();
+            // The next page is asked for at once and arrives while this one
+            // is parsed: the same requests in the same order, less waiting.
+            const bool nextPage = ListingHasNextPage(text);
+            std::unique_ptr<TTransfer> next;
+            if (nextPage) {
+                next = std::make_unique<TTransfer>(Stream, flags_, hooks);
+                next->Start(ListingUrl(CatalogueBaseUrl, GenreIndex, page + 1), 200);
+            }
+            ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes) (Parsing ...)");
+            QCoreApplication::processEvents();
+            ParseListingPage(text, GenreIndex, DownloadedDatabase);
+            QCoreApplication::processEvents();
+            if (flags_.Cancelled) {
+                done(Cancel);
+                return;
+            }
+            if (!nextPage)
+                break;
+            transfer = std::move(next);
+        }
+        MarkLabels[k]->setText(QStringLiteral("v"));
+        ShowProgress("");
+    }
+    DownloadedDatabase.Sort(Number, false);
+    done(flags_.Cancelled ? Cancel : Ok);
+}
+
+} // namespace orvel

@@ -1,0 +1,752 @@
+#include "app/forms/PlayerForm.h"
+#include "support/window_test_support.h"
+#include "app/forms/VerDlg.h"
+#include "app/forms/catalogue_list.h"
+#include "ui/error_report.h"
+#include "app/forms/file_list_box.h"
+#include "base/ini_file.h"
+#include "catalogue/forms/SearchDlg.h"
+#include "base/orvel_error.h"
+#include "fetch/forms/DlLzhDlg.h"
+#include "update/forms/DlDataDlg.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+using namespace orvel;
+
+namespace {
+
+// Five pieces in catalogue order.
+std::string FivePieces()
+{
+    return CatalogueLine("", "Delta", "Game", "   5", "d.lzh") + CatalogueLine("", "alpha", "Folk", "   4", "a.lzh") +
+           CatalogueLine("", "Charlie & Co", "Game", "   3", "c.lzh") +
+           CatalogueLine("", "Bravo", "Anime", "   2", "b.lzh") + CatalogueLine("", "Echo", "Folk", "   1", "e.lzh");
+}
+
+void ChooseFolder(QWidget* modal, const QString& folder)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog);
+    // In folder mode, accepting with no name chosen takes the folder shown.
+    dialog->setDirectory(folder);
+    static_cast<QDialog*>(dialog)->accept();
+    QCOMPARE(dialog->selectedFiles(), QStringList{folder});
+}
+
+int FirstVisibleRow(const TOrvelPlayerForm& form)
+{
+    return form.OrvelListBox->indexAt(QPoint(1, 1)).row();
+}
+
+QString StatusText(const TOrvelPlayerForm& form)
+{
+    return form.findChild<QLabel*>(QStringLiteral("StatusText"))->text();
+}
+
+} // namespace
+
+class PlayerFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { CancelPendingAnswers(); }
+    void firstRunAsksForTheDataDirectory();
+    void cancelledFirstRunEndsWithoutADataDirectory();
+    void museFoundInItsUsualPlaceNeedsNoDialog();
+    void settingsRoundTrip();
+    void minimizedWindowKeepsItsStoredState();
+    void museOptions_data();
+    void museOptions();
+    void marksAreCorrectedAtStartup();
+    void storedRowIsSelected_data();
+    void storedRowIsSelected();
+    void headerClickSorts();
+    void headerClickWithoutSelectionChangesNothing();
+    void setRecordStatusMarksBothCatalogues();
+    void listPaintsCellsAsTheyAre();
+    void filePaneListsAndShowsTexts();
+    void filePaneReadsAgainOnlyWhenAsked();
+    void statusLineClearsTenSecondsAfterTheLastText();
+    void searchIsDisabledAndCtrlSDoesNothing();
+    void shortcutsRunTheirCommandOnce();
+    void versionCommandShowsTheVersion();
+    void malformedCatalogueIsReportedAndRestoreShowsTheRest();
+    void errorReportText();
+    void errorInAHandlerReachesTheReport();
+    void listSelectsAsAListBox_data();
+    void listSelectsAsAListBox();
+    void unreadableSettingsAreReportedAndKept();
+    void positionsNeverShownAreWrittenAsRead();
+};
+
+void PlayerFormTest::firstRunAsksForTheDataDirectory()
+{
+    TTestProfile p;
+    QStringList titles;
+    AnswerModal([&](QWidget* modal) {
+        titles << modal->windowTitle();
+        ChooseFolder(modal, p.dataDir);
+        // Then Muse is looked for; the user cancels, and start-up goes on.
+        AnswerModal([&](QWidget* next) {
+            titles << next->windowTitle();
+            static_cast<QDialog*>(next)->reject();
+        });
+    });
+    auto form = StartWindow();
+    QVERIFY(!form->StartupCancelled());
+    QCOMPARE(titles, QStringList({"Select Muse Data Directory", "Select Muse Executable"}));
+    QCOMPARE(form->DataDir, p.dataDir + "/");
+    QVERIFY(QFileInfo(p.dataDir + "/lzh").isDir());
+    QVERIFY(QFileInfo(p.dataDir + "/mus").isDir());
+    QCOMPARE(form->pos(), QPoint(0, 0));
+    QCOMPARE(form->size(), QSize(800, 600));
+    QCOMPARE(form->DisplayDatabase.Count(), 0);
+    QCOMPARE(form->FileListBox->Directory(), QString("."));
+    QCOMPARE(QString::fromStdString(IniFileName()), p.Ini());
+
+    form->FormDestroy();
+    const TIniFile ini(p.Ini().toStdString());
+    QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString() + "/");
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth2", 0), 200);
+}
+
+void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
+{
+    TTestProfile p;
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "/gone\n");
+    AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    auto form = std::make_unique<TOrvelPlayerForm>();
+    QVERIFY(form->StartupCancelled());
+    QVERIFY(!form->StartTimer->isActive());
+    form->FormDestroy();
+    const TIniFile ini(p.Ini().toStdString());
+    QVERIFY(!QFileInfo(QString::fromStdString(ini.ReadString("orvelplayer", "DataDir", ""))).isDir());
+
+    // So the next start asks again.
+    bool asked = false;
+    AnswerModal([&](QWidget* modal) {
+        asked = true;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    auto again = std::make_unique<TOrvelPlayerForm>();
+    QVERIFY(asked);
+    QVERIFY(again->StartupCancelled());
+}
+
+void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog()
+{
+    TTestProfile p;
+    const QString prefix = p.root.filePath("wine");
+    qputenv("WINEPREFIX", prefix.toUtf8());
+    QDir().mkpath(prefix + "/drive_c/Program Files/Muse");
+    WriteBytes(prefix + "/drive_c/Program Files/Muse/muse.exe", "stub");
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n");
+    auto form = StartWindow(); // no dialog may open: nothing answers one
+    qunsetenv("WINEPREFIX");
+    QCOMPARE(form->MusePath, prefix + "/drive_c/Program Files/Muse/muse.exe");
+    form->FormDestroy();
+    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("Muse", "MusePath", ""), form->MusePath.toStdString());
+}
+
+void PlayerFormTest::settingsRoundTrip()
+{
+    TTestProfile p;
+    // A data directory without the final separator and a width that is not
+    // a number.
+    p.WriteSettings("[PlayerForm]\nLeft=40\nTop=30\nWidth=700\nHeight=500\nHeaderWidth3=abc\nHeaderWidth2=333\n"
+                    "HeaderWidth9=20000\nVerticalPosition=150\nHorizontalPosition=-20\n[Other]\nKeep=me\n");
+    auto form = StartWindow();
+    QCOMPARE(form->DataDir, p.dataDir + "/");
+    QCOMPARE(form->GetHeaderWidth(3), 75);
+    QCOMPARE(form->GetHeaderWidth(2), 333);
+    QCOMPARE(form->GetHeaderWidth(9), 10000);
+    QCOMPARE(form->size(), QSize(700, 500));
+    QCOMPARE(form->VerticalPairSplitter->sizes().value(0), 150);
+    QCOMPARE(form->HorizontalPairSplitter->sizes().value(0), 0);
+
+    form->SetHeaderWidth(4, 123);
+    form->VerticalPairSplitter->setSizes({180, 200});
+    form->FormDestroy();
+    const TIniFile ini(p.Ini().toStdString());
+    QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString() + "/");
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth3", 0), 75);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth4", 0), 123);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "Width", 0), 700);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "Height", 0), 500);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "VerticalPosition", 0), 180);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "WindowState", -1), 0);
+    QCOMPARE(ini.ReadString("Muse", "MusePath", ""), p.museExe.toStdString());
+    QCOMPARE(ini.ReadString("Other", "Keep", ""), std::string("me"));
+}
+
+void PlayerFormTest::minimizedWindowKeepsItsStoredState()
+{
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nWindowState=2\n");
+    auto form = StartWindow();
+    QVERIFY(form->windowState() & Qt::WindowMaximized);
+    form->setWindowState(Qt::WindowMinimized);
+    form->FormDestroy();
+    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadInteger("PlayerForm", "WindowState", -1), 2);
+}
+
+void PlayerFormTest::museOptions_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<bool>>("checked");
+    const QList<bool> none(10, false);
+    QList<bool> aAndP = none;
+    aAndP[0] = aAndP[5] = true;
+    QList<bool> first = none;
+    first[0] = true;
+    QTest::newRow("none") << 0 << none;
+    QTest::newRow("a and p") << 33 << aAndP;
+    QTest::newRow("all") << 1023 << QList<bool>(10, true);
+    QTest::newRow("bits above 9 kept") << (1 | 1024 | (1 << 20)) << first;
+}
+
+void PlayerFormTest::museOptions()
+{
+    QFETCH(int, stored);
+    QFETCH(QList<bool>, checked);
+    TTestProfile p;
+    p.WriteSettings("MuseOptions=" + std::to_string(stored) + "\n");
+    auto form = StartWindow();
+    QCOMPARE(form->MuseOptions, static_cast<std::uint32_t>(stored));
+    QCOMPARE(form->MuseOptionsMenu->actions().size(), 10);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(form->MuseOptionItems[i]->isChecked(), checked[i]);
+    QCOMPARE(form->MuseOptionItems[5]->text(), QString("*p (Start performance)"));
+
+    // Clicking an item twice gives back the value and the check mark.
+    form->MuseOptionItems[3]->trigger();
+    QCOMPARE(form->MuseOptions, static_cast<std::uint32_t>(stored) ^ 8u);
+    QCOMPARE(form->MuseOptionItems[3]->isChecked(), !checked[3]);
+    form->MuseOptionItems[3]->trigger();
+    QCOMPARE(form->MuseOptions, static_cast<std::uint32_t>(stored));
+    QCOMPARE(form->MuseOptionItems[3]->isChecked(), checked[3]);
+
+    form->FormDestroy();
+    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadInteger("Muse", "MuseOptions", -1), stored);
+}
+
+void PlayerFormTest::marksAreCorrectedAtStartup()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    p.WriteCatalogue(CatalogueLine("@", "pending, archive there", "Game", "   4", "a.lzh") +
+                     CatalogueLine("+", "archive deleted", "Game", "   3", "b.lzh") +
+                     CatalogueLine("", "archive appeared", "Game", "   2", "c.lzh") +
+                     CatalogueLine("@", "pending, nothing", "Game", "   1", "d.lzh") +
+                     CatalogueLine("+", "a separator", "Game", "   0", "lzh/../a.lzh"));
+    QDir().mkpath(p.dataDir + "/lzh");
+    WriteBytes(p.dataDir + "/lzh/a.lzh", "x");
+    WriteBytes(p.dataDir + "/lzh/c.lzh", "x");
+    auto form = StartWindow();
+    QStringList states;
+    for (int i = 0; i < form->DisplayDatabase.Count(); ++i)
+        states << QString::fromStdString(std::string(form->DisplayDatabase.GetRecord(i).GetField(State)));
+    QCOMPARE(states, QStringList({"+", "", "+", "", ""}));
+    QCOMPARE(form->MasterDatabase.GetRecord(0).GetField(State), std::string_view("+"));
+    // The marks live in memory only.
+    QCOMPARE(ReadBytes(p.configDir + "orveldatabase.csv").substr(0, 1), std::string("@"));
+}
+
+void PlayerFormTest::storedRowIsSelected_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("row");
+    QTest::newRow("known") << "c.lzh" << 2;
+    QTest::newRow("gone") << "zzz.lzh" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void PlayerFormTest::storedRowIsSelected()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, row);
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=" + stored.toStdString() + "\n");
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), row);
+    // Selecting a row shows (and makes) its folder.
+    const QString file = QString::fromStdString(form->SelectedFileName());
+    const QString folder = p.dataDir + "/mus/" + file.chopped(4);
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(form->FileListBox->Directory(), folder);
+    form->FormDestroy();
+    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("PlayerForm", "SelectedFileName", "?"),
+             file.toStdString());
+}
+
+void PlayerFormTest::headerClickSorts()
+{
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
+    std::string many = FivePieces();
+    for (int i = 0; i < 60; ++i)
+        many += CatalogueLine("", "zz filler " + std::to_string(100 + i), "Other", " " + std::to_string(100 + i),
+                     "f" + std::to_string(i) + ".lzh");
+    p.WriteCatalogue(many);
+    auto form = StartWindow();
+    QHeaderView* header = form->OrvelListBox->header();
+    auto click = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+
+    click(2); // Title: ascending, byte order puts capitals first
+    QCOMPARE(Files(form->DisplayDatabase).mid(0, 5), QStringList({"b.lzh", "c.lzh", "d.lzh", "e.lzh", "a.lzh"}));
+    QCOMPARE(form->SortColumn, 2);
+    QVERIFY(form->SortAscending);
+    QCOMPARE(form->SelectedFileName(), std::string("c.lzh"));
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), 1);
+    QCOMPARE(FirstVisibleRow(*form), 0);
+
+    click(2); // again: descending
+    QVERIFY(!form->SortAscending);
+    QCOMPARE(Files(form->DisplayDatabase).mid(60, 5), QStringList({"a.lzh", "e.lzh", "d.lzh", "c.lzh", "b.lzh"}));
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), 63);
+    QVERIFY(form->OrvelListBox->viewport()->rect().contains(
+        form->OrvelListBox->visualRect(form->ListModel()->index(63, 0))));
+
+    click(3); // Genre: ascending, Number breaks ties
+    QVERIFY(form->SortAscending);
+    QCOMPARE(Files(form->DisplayDatabase).mid(0, 5), QStringList({"b.lzh", "e.lzh", "a.lzh", "c.lzh", "d.lzh"}));
+
+    click(9); // File
+    QCOMPARE(Files(form->DisplayDatabase).mid(0, 3), QStringList({"a.lzh", "b.lzh", "c.lzh"}));
+    // The kept selection is the second visible row.
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), 2);
+    QCOMPARE(FirstVisibleRow(*form), 1);
+
+    form->RestoreDatabaseCommand->trigger();
+    QCOMPARE(Files(form->DisplayDatabase).mid(0, 5), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
+    QCOMPARE(form->SelectedFileName(), std::string("c.lzh"));
+    QVERIFY(!form->SortAscending);
+    QCOMPARE(form->SortColumn, 9);
+    click(9); // the same column after a restore sorts ascending again
+    QVERIFY(form->SortAscending);
+}
+
+void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    form->OrvelListBox->clearSelection();
+    form->SortDatabase(2);
+    QCOMPARE(Files(form->DisplayDatabase), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
+    QCOMPARE(form->SortColumn, 0);
+    QVERIFY(!form->SortAscending);
+
+    // An empty catalogue: nothing to sort, the pane shows ".".
+    TTestProfile empty;
+    empty.WriteSettings();
+    auto blank = StartWindow();
+    blank->SortDatabase(2);
+    QCOMPARE(blank->OrvelListBox->SelectedIndex(), -1);
+    QCOMPARE(blank->FileListBox->Directory(), QString("."));
+}
+
+void PlayerFormTest::setRecordStatusMarksBothCatalogues()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    form->SortDatabase(2); // the shown order differs from the full one
+    QSignalSpy changed(form->ListModel(), &QAbstractItemModel::dataChanged);
+    form->SetRecordStatus("a.lzh", StateDownloading);
+    QCOMPARE(form->MasterDatabase.GetRecord(1).GetField(State), std::string_view("@"));
+    const int row = form->DisplayDatabase.Find(File, "a.lzh");
+    QCOMPARE(form->DisplayDatabase.GetRecord(row).GetField(State), std::string_view("@"));
+    QCOMPARE(form->ListModel()->index(row, 0).data().toString(), QString("@"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().value<QModelIndex>().row(), row);
+    form->SetRecordStatus("a.lzh", StateDownloaded);
+    QCOMPARE(form->ListModel()->index(row, 0).data().toString(), QString("+"));
+    form->SetRecordStatus("nothing.lzh", StateDownloaded); // no such piece: nothing changes
+    QCOMPARE(changed.count(), 2);
+}
+
+void PlayerFormTest::listPaintsCellsAsTheyAre()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    const auto* model = form->ListModel();
+    QCOMPARE(model->columnCount(), 10);
+    QStringList captions;
+    for (int c = 0; c < 10; ++c)
+        captions << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(captions, QStringList({"", "", "Title", "Genre", "Author", "Date", "Time", "Mem.", "Size", "File"}));
+    QCOMPARE(model->index(2, 2).data().toString(), QString("Charlie & Co"));
+    QCOMPARE(model->index(2, 1).data().toString(), QString::fromUtf8("\xE2\x98\x85"));
+    QCOMPARE(model->index(2, 8).data().toString(), QString("  12,345"));
+    QCOMPARE(model->index(2, 9).data().toString(), QString("c.lzh"));
+    QCOMPARE(Qt::Alignment(model->index(0, 6).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(Qt::Alignment(model->index(0, 0).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+
+    // A title wider than its column stops 6 pixels before the section's
+    // edge: the strip beyond it keeps the row's background.
+    form->SetHeaderWidth(2, 40);
+    form->OrvelListBox->clearSelection();
+    QApplication::processEvents();
+    const QRect cell = form->OrvelListBox->visualRect(model->index(2, 2));
+    const QImage image = form->OrvelListBox->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(cell.right() - 1, cell.center().y());
+    bool inked = false;
+    for (int x = cell.left() + 2; x < cell.right() - 6; ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            inked |= image.pixelColor(x, y) != background;
+    QVERIFY(inked);
+    for (int x = cell.right() - 5; x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            QCOMPARE(image.pixelColor(x, y), background);
+}
+
+void PlayerFormTest::filePaneListsAndShowsTexts()
+{
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
+    p.WriteCatalogue(FivePieces());
+    const QString folder = p.dataDir + "/mus/c";
+    QDir().mkpath(folder + "/sub.txt");
+    WriteBytes(folder + "/score.MUS", "\x82\xA0 score\r\n");
+    WriteBytes(folder + "/readme.txt", "line one\nline two\n");
+    WriteBytes(folder + "/tune.wav", "RIFF");
+    WriteBytes(folder + "/notes.doc", "no");
+    WriteBytes(folder + "/page.HTML", "<p>\x81\x9A</p>");
+    auto form = StartWindow();
+    QCOMPARE(form->FileListBox->Directory(), folder);
+    QStringList names;
+    for (int i = 0; i < form->FileListBox->count(); ++i)
+        names << form->FileListBox->item(i)->text();
+    QCOMPARE(names, QStringList({"page.HTML", "readme.txt", "score.MUS", "tune.wav"}));
+    QCOMPARE(form->FileListBox->FileName(), folder + "/page.HTML");
+    QCOMPARE(form->TextMemo->toPlainText(), QString::fromUtf8("<p>\xE2\x98\x85</p>\n"));
+
+    struct Case {
+        int row;
+        QString text;
+    };
+    for (const Case& c : {Case{1, "line one\nline two\n"}, Case{2, QString::fromUtf8("\xE3\x81\x82 score\n")},
+                          Case{3, ""}}) {
+        QListWidgetItem* item = form->FileListBox->item(c.row);
+        QTest::mouseClick(form->FileListBox->viewport(), Qt::LeftButton, {},
+                          form->FileListBox->visualItemRect(item).center());
+        QCOMPARE(form->TextMemo->toPlainText(), c.text);
+        QCOMPARE(form->TextMemo->textCursor().position(), 0);
+    }
+    QCOMPARE(form->MusicFolderFor("a.b.lzh"), p.dataDir + "/mus/a.b");
+    QCOMPARE(form->MusicFolderFor("noext"), p.dataDir + "/mus/noext");
+    QCOMPARE(form->MusicFolderFor(""), QString("."));
+    QCOMPARE(form->MusicFolderFor("..lzh"), QString(".")); // would be the music folder's parent
+}
+
+void PlayerFormTest::filePaneReadsAgainOnlyWhenAsked()
+{
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
+    p.WriteCatalogue(FivePieces());
+    const QString folder = p.dataDir + "/mus/c";
+    QDir().mkpath(folder);
+    WriteBytes(folder + "/a.txt", "first");
+    auto form = StartWindow();
+    QCOMPARE(form->TextMemo->toPlainText(), QString("first\n"));
+
+    // A click on the file already selected does not read it again...
+    WriteBytes(folder + "/a.txt", "second");
+    QTest::mouseClick(form->FileListBox->viewport(), Qt::LeftButton, {},
+                      form->FileListBox->visualItemRect(form->FileListBox->item(0)).center());
+    QCOMPARE(form->TextMemo->toPlainText(), QString("first\n"));
+
+    // ...but selecting the piece's row again re-reads the folder and file.
+    const QModelIndex row = form->ListModel()->index(form->OrvelListBox->SelectedIndex(), 2);
+    QTest::mouseClick(form->OrvelListBox->viewport(), Qt::LeftButton, {},
+                      form->OrvelListBox->visualRect(row).center());
+    QCOMPARE(form->TextMemo->toPlainText(), QString("second\n"));
+
+    // A folder that does not exist: empty list, empty text.
+    form->ShowFolder(folder + "/missing");
+    QCOMPARE(form->FileListBox->count(), 0);
+    QCOMPARE(form->TextMemo->toPlainText(), QString());
+}
+
+void PlayerFormTest::statusLineClearsTenSecondsAfterTheLastText()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    auto form = StartWindow();
+    form->ShowStatus("first");
+    QCOMPARE(StatusText(*form), QString("first"));
+    QVERIFY(form->ClearStatusTimer->isActive());
+    QCOMPARE(form->ClearStatusTimer->interval(), 10000);
+    QTest::qWait(1000);
+    const int before = form->ClearStatusTimer->remainingTime();
+    form->ShowStatus("second");
+    // The second call starts the ten seconds again.
+    QVERIFY(form->ClearStatusTimer->remainingTime() > before);
+    QCOMPARE(StatusText(*form), QString("second"));
+    QTimerEvent tick(form->ClearStatusTimer->timerId()); // as if ten seconds had passed
+    QCoreApplication::sendEvent(form->ClearStatusTimer, &tick);
+    QCOMPARE(StatusText(*form), QString());
+    QVERIFY(!form->ClearStatusTimer->isActive());
+}
+
+void PlayerFormTest::searchIsDisabledAndCtrlSDoesNothing()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    TSearchDialog& search = *form.search;
+    QVERIFY(!form->SearchCommand->isEnabled());
+    QVERIFY(!form->SearchPopupCommand->isEnabled());
+    QSignalSpy triggered(form->SearchCommand, &QAction::triggered);
+    form->activateWindow();
+    QTest::keyClick(form->OrvelListBox, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(triggered.count(), 0);
+    QVERIFY(!search.isVisible());
+    QCOMPARE(form->DisplayDatabase.Count(), 5);
+}
+
+void PlayerFormTest::shortcutsRunTheirCommandOnce()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    QSignalSpy menu(form->RestoreDatabaseCommand, &QAction::triggered);
+    QSignalSpy popup(form->RestoreDatabasePopupCommand, &QAction::triggered);
+    form->activateWindow();
+    QApplication::setActiveWindow(form.form.get());
+    form->OrvelListBox->setFocus();
+    QTest::keyClick(form->OrvelListBox, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(menu.count(), 1);
+    QCOMPARE(popup.count(), 0);
+    QCOMPARE(form->RestoreDatabasePopupCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QCOMPARE(form->PlayCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    QCOMPARE(form->UpdateDatabaseCommand->text(), QString("Update Orvel database ..."));
+}
+
+void PlayerFormTest::versionCommandShowsTheVersion()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    auto form = StartWindow();
+    TVersionDialog& version = *form.version;
+    QString shown;
+    AnswerModal([&](QWidget* modal) {
+        shown = modal->findChild<QLabel*>("VersionLabel")->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    form->VersionCommand->trigger();
+    QCOMPARE(shown, QString("Version 0.9.3"));
+    QVERIFY(!version.isVisible());
+}
+
+void PlayerFormTest::malformedCatalogueIsReportedAndRestoreShowsTheRest()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    p.WriteCatalogue(CatalogueLine("", "good", "Game", "   2", "g.lzh") + "only,three,values\r\n" +
+                     CatalogueLine("", "after", "Game", "   1", "h.lzh"));
+    QString report;
+    AnswerModal([&](QWidget* modal) {
+        report = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    auto form = StartWindow();
+    QTRY_VERIFY(!report.isEmpty());
+    QCOMPARE(report, ErrorReportText("List index (3) out of bounds"));
+    QCOMPARE(form->DisplayDatabase.Count(), 0);
+    QCOMPARE(form->ListModel()->rowCount(), 0);
+    form->RestoreDatabaseCommand->trigger();
+    QCOMPARE(Files(form->DisplayDatabase), QStringList({"g.lzh"}));
+}
+
+void PlayerFormTest::errorReportText()
+{
+    QCOMPARE(ErrorReportText("Unable to open file \"x\""),
+             QString("Unable to open file \"x\".\n\nPress Ok to ignore and risk data corruption.\n"
+                     "Press Cancel to kill the program."));
+    QCOMPARE(ErrorReportText("Done."), QString("Done.\n\nPress Ok to ignore and risk data corruption.\n"
+                                               "Press Cancel to kill the program."));
+}
+
+void PlayerFormTest::errorInAHandlerReachesTheReport()
+{
+    QString title;
+    QString text;
+    AnswerModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        text = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    bool after = false;
+    QTimer::singleShot(0, [] { throw OrvelError("Stream read error"); });
+    QTimer::singleShot(50, [&] { after = true; });
+    QTRY_VERIFY(after); // the program went on
+    QCOMPARE(title, QString("OrvelPlayer"));
+    QCOMPARE(text, ErrorReportText("Stream read error"));
+}
+
+void PlayerFormTest::listSelectsAsAListBox_data()
+{
+    // What the user does to the list, starting with row 1 selected; the
+    // row selected afterwards.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("click") << "click 3" << 3;
+    QTest::newRow("drag") << "drag 0 4" << 4;
+    QTest::newRow("keyboard") << "down" << 2;
+    QTest::newRow("program") << "select e.lzh" << 4;
+    QTest::newRow("ctrl+click on the selected row") << "ctrl-click 1" << 1;
+    QTest::newRow("ctrl+space") << "ctrl-space" << 1;
+    QTest::newRow("click below the rows") << "click-empty" << 1;
+    QTest::newRow("right-click, then Esc") << "right-click 3" << 1;
+    QTest::newRow("middle click") << "middle-click 3" << 1;
+}
+
+void PlayerFormTest::listSelectsAsAListBox()
+{
+    QFETCH(QString, action);
+    QFETCH(int, selected);
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=a.lzh\n");
+    p.WriteCatalogue(FivePieces());
+    auto form = StartWindow();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.form.get());
+    form->OrvelListBox->setFocus();
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), 1);
+    QWidget* viewport = form->OrvelListBox->viewport();
+    const auto rowCentre = [&](int row) {
+        return form->OrvelListBox->visualRect(form->ListModel()->index(row, 2)).center();
+    };
+
+    const QStringList words = action.split(' ');
+    const int row = words.value(1).toInt();
+    if (words[0] == "click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(row));
+    } else if (words[0] == "drag") {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(row));
+        QTest::mouseMove(viewport, rowCentre(words[2].toInt()));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(words[2].toInt()));
+    } else if (words[0] == "down") {
+        QTest::keyClick(form->OrvelListBox, Qt::Key_Down);
+    } else if (words[0] == "select") {
+        form->SelectByFileName(words[1].toStdString());
+    } else if (words[0] == "ctrl-click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(row));
+    } else if (words[0] == "ctrl-space") {
+        QTest::keyClick(form->OrvelListBox, Qt::Key_Space, Qt::ControlModifier);
+    } else if (words[0] == "click-empty") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
+    } else if (words[0] == "right-click") {
+        QTest::mouseClick(viewport, Qt::RightButton, {}, rowCentre(row));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, rowCentre(row), viewport->mapToGlobal(rowCentre(row)));
+        QApplication::sendEvent(viewport, &menu);
+        QTRY_VERIFY(form->OrvelListBoxPopupMenu->isVisible());
+        QTest::keyClick(form->OrvelListBoxPopupMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!form->OrvelListBoxPopupMenu->isVisible());
+    } else if (words[0] == "middle-click") {
+        QTest::mouseClick(viewport, Qt::MiddleButton, {}, rowCentre(row));
+    }
+
+    QCOMPARE(form->OrvelListBox->SelectedIndex(), selected);
+    // The pane shows the selected row's folder, so that the commands act on
+    // the piece the user sees selected.
+    QCOMPARE(form->FileListBox->Directory(), form->MusicFolderFor(form->SelectedFileName()));
+
+    // The file list keeps its one selected file the same way.
+    const QString folder = form->FileListBox->Directory();
+    WriteBytes(folder + "/a.txt", "a");
+    WriteBytes(folder + "/b.mus", "b");
+    form->ShowFolder(folder);
+    QListWidget* files = form->FileListBox;
+    const QPoint first = files->visualItemRect(files->item(0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    QTest::mouseClick(files->viewport(), Qt::RightButton, {}, files->visualItemRect(files->item(1)).center());
+    QCOMPARE(form->FileListBox->FileName(), folder + "/a.txt");
+}
+
+void PlayerFormTest::unreadableSettingsAreReportedAndKept()
+{
+    TTestProfile p;
+    // A folder in the settings file's place: there, but not readable.
+    QVERIFY(QDir().mkpath(p.Ini() + "/inside"));
+    QString report;
+    AnswerModal([&](QWidget* modal) {
+        report = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        AnswerModal([&](QWidget* dataDir) {
+            ChooseFolder(dataDir, p.dataDir);
+            AnswerModal([](QWidget* muse) { static_cast<QDialog*>(muse)->reject(); });
+        });
+    });
+    auto form = StartWindow();
+    QCOMPARE(report, ErrorReportText(QString("Unable to read the settings file \"%1\"; its settings are not used "
+                                             "this time and it is left as it is")
+                                         .arg(p.Ini())));
+    QCOMPARE(form->DataDir, p.dataDir + "/");
+
+    // Shut-down writes nothing over it, and reports nothing more.
+    form->FormDestroy();
+    form.downloadDatabase->FormDestroy();
+    form.downloadLzh->FormDestroy();
+    form.search->FormDestroy();
+    QVERIFY(QFileInfo(p.Ini() + "/inside").isDir());
+}
+
+void PlayerFormTest::positionsNeverShownAreWrittenAsRead()
+{
+    TTestProfile p;
+    WriteBytes(p.Ini(), "[PlayerForm]\nVerticalPosition=250\nHorizontalPosition=180\nHeaderWidth2=150\n");
+    AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    auto form = std::make_unique<TOrvelPlayerForm>();
+    QVERIFY(form->StartupCancelled());
+    form->FormDestroy();
+    const TIniFile ini(p.Ini().toStdString());
+    QCOMPARE(ini.ReadInteger("PlayerForm", "VerticalPosition", 0), 250);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HorizontalPosition", 0), 180);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth2", 0), 150);
+}
+
+int main(int argc, char** argv)
+{
+    TOrvelApplication app(argc, argv);
+    PlayerFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "player_form_test.moc"

@@ -1,0 +1,174 @@
+// Playing through real Wine: a small Windows program built with MinGW stands
+// in for Muse and records the command line it receives (wide, ANSI, and as
+// Windows' own argument parsing splits it).
+
+#include "app/forms/PlayerForm.h"
+#include "app/forms/file_list_box.h"
+#include "app/muse_command.h"
+
+#include "support/window_test_support.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace orvel;
+
+namespace {
+
+const QString Kyoku = QString::fromUtf8("\xE6\x9B\xB2"); // a kanji: "tune"
+
+QStringList Texts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const auto& args : spy)
+        texts << args.first().toString();
+    return texts;
+}
+
+} // namespace
+
+class WinePlayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup() { CancelPendingAnswers(); }
+    void play_data();
+    void play();
+    void kanjiPathWithoutJapaneseLocaleStartsNothing();
+
+private:
+    struct Played {
+        QStringList statuses;
+        QString out; // the stand-in's files, without their endings
+    };
+    // Plays tune.mus in the folder of piece file, in the data directory
+    // dataDir, with the given options, LOCPATH pointing at locales.
+    Played Play(TTestProfile& p, const QString& dataDir, const QString& file, std::uint32_t options,
+                const QString& locales);
+    QString MuseExe(const TTestProfile& p) const { return p.root.filePath("Program Files/Muse/muse.exe"); }
+
+    QTemporaryDir work_;
+    QString japaneseLocales_; // holds a ja_JP UTF-8 locale
+    QString noLocales_;       // holds none
+    int runs_ = 0;
+};
+
+void WinePlayTest::initTestCase()
+{
+    QVERIFY2(!FindWine().isEmpty(), "Wine is not installed (scripts/setup installs it)");
+    // One prefix for all cases: Wine fills a new one on its first start.
+    qputenv("WINEPREFIX", work_.filePath("prefix").toUtf8());
+    qputenv("WINEDEBUG", "-all");
+    qunsetenv("DISPLAY"); // no window system for Wine: the stand-in opens no window
+
+    japaneseLocales_ = work_.filePath("locales-ja");
+    noLocales_ = work_.filePath("locales-none");
+    QDir().mkpath(japaneseLocales_);
+    QDir().mkpath(noLocales_);
+    // A Japanese locale without root, for this test's processes only.
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "ja_JP", "-f", "UTF-8", japaneseLocales_ + "/ja_JP.utf8"});
+    QVERIFY(localedef.waitForFinished(120000));
+    QVERIFY2(QFileInfo::exists(japaneseLocales_ + "/ja_JP.utf8/LC_CTYPE"),
+             qPrintable("localedef failed: " + localedef.readAllStandardError()));
+}
+
+void WinePlayTest::cleanupTestCase()
+{
+    // Wine's background processes for the prefix end with it.
+    QProcess::execute("wineserver", {"-k"});
+}
+
+WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir, const QString& file,
+                                        std::uint32_t options, const QString& locales)
+{
+    QDir().mkpath(QFileInfo(MuseExe(p)).path());
+    QFile::copy(QStringLiteral(ORVEL_MUSE_STANDIN), MuseExe(p));
+    const QString stem = QFileInfo(file).completeBaseName();
+    const QString folder = dataDir + "/mus/" + stem;
+    QDir().mkpath(folder);
+    WriteBytes(folder + "/tune.mus", "T120 o4 cde");
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + dataDir.toStdString() + "\n[Muse]\nMusePath=" +
+                            MuseExe(p).toStdString() + "\nMuseOptions=" + std::to_string(options) +
+                            "\n[PlayerForm]\nSelectedFileName=" + file.toStdString() + "\n");
+    p.WriteCatalogue(CatalogueLine("", "tune", "Game", "   1", file.toStdString()));
+
+    Played played;
+    played.out = work_.filePath(QStringLiteral("out/run%1").arg(++runs_));
+    QDir().mkpath(QFileInfo(played.out).path());
+    qputenv("ORVEL_STANDIN_OUT", played.out.toUtf8());
+    qputenv("LOCPATH", locales.toUtf8());
+    auto window = StartWindow();
+    [&] { QCOMPARE(window->FileListBox->FileName(), folder + "/tune.mus"); }();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    window->PlayCommand->trigger();
+    played.statuses = Texts(status);
+    qunsetenv("LOCPATH");
+    return played;
+}
+
+void WinePlayTest::play_data()
+{
+    QTest::addColumn<QString>("data"); // the data directory's name
+    QTest::addColumn<QString>("file"); // the piece; its folder holds tune.mus
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<bool>("japanese"); // a Japanese locale is installed
+    QTest::newRow("no options") << "data" << "tune.lzh" << 0 << QStringList() << false;
+    QTest::newRow("all ten options, in table order")
+        << "data" << "tune.lzh" << 1023 << QStringList({"*a", "*e", "*f", "*i", "*m", "*p", "*r", "*s", "*t", "*x"})
+        << false;
+    QTest::newRow("blanks in the score's path") << "my music" << "tune.lzh" << 33 << QStringList({"*a", "*p"}) << false;
+    QTest::newRow("kanji, Japanese locale") << "data" << Kyoku + ".lzh" << 33 << QStringList({"*a", "*p"}) << true;
+}
+
+void WinePlayTest::play()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, file);
+    QFETCH(int, options);
+    QFETCH(QStringList, switches);
+    QFETCH(bool, japanese);
+    TTestProfile p;
+    const QString dataDir = p.root.filePath(data);
+    QDir().mkpath(dataDir);
+    const Played played =
+        Play(p, dataDir, file, static_cast<std::uint32_t>(options), japanese ? japaneseLocales_ : noLocales_);
+    QCOMPARE(played.statuses, QStringList({"Playing tune.mus ..."}));
+
+    // The first start in a new prefix takes Wine a while.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(played.out + ".argv"), 180000);
+    const QString score = dataDir + "/mus/" + QFileInfo(file).completeBaseName() + "/tune.mus";
+    // Windows' own parsing of what Muse received gives exactly the Muse
+    // path, the switches in order and the score.
+    const QString argv = QString::fromUtf8(ReadBytes(played.out + ".argv"));
+    QCOMPARE(argv.split('\n', Qt::SkipEmptyParts),
+             QStringList{WineWindowsPath(MuseExe(p))} + switches + QStringList{WineWindowsPath(score)});
+    QVERIFY(QString::fromUtf8(ReadBytes(played.out + ".w")).contains(WineWindowsPath(score)));
+    // The ANSI command line, as Muse reads it, holds the score's path in
+    // code page 932: the kanji as its two Shift_JIS bytes, not as "?".
+    QByteArray ansiScore = WineWindowsPath(score).toUtf8();
+    ansiScore.replace(Kyoku.toUtf8(), "\x8B\xC8");
+    const QByteArray ansi = QByteArray::fromStdString(ReadBytes(played.out + ".a"));
+    QVERIFY2(ansi.contains(ansiScore), ansi.toHex(' ').constData());
+}
+
+void WinePlayTest::kanjiPathWithoutJapaneseLocaleStartsNothing()
+{
+    TTestProfile p;
+    const Played played = Play(p, p.dataDir, Kyoku + ".lzh", 0, noLocales_);
+    QCOMPARE(played.statuses,
+             QStringList({"Cannot play tune.mus: Muse receives a path with non-ASCII characters intact only in a "
+                          "Japanese locale, and none is installed; generate the ja_JP.UTF-8 locale (sudo "
+                          "dpkg-reconfigure locales) and play it again."}));
+    // Nothing was started: no record appears.
+    QTest::qWait(3000);
+    QVERIFY(!QFileInfo::exists(played.out + ".argv"));
+}
+
+QTEST_MAIN(WinePlayTest)
+#include "wine_play_test.moc"

@@ -1,0 +1,447 @@
+#include "app/forms/PlayerForm.h"
+#include "app/forms/catalogue_list.h"
+#include "app/forms/file_list_box.h"
+#include "fetch/forms/DlLzhDlg.h"
+#include "update/forms/DlDataDlg.h"
+
+#include "support/local_site.h"
+#include "support/window_test_support.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace orvel;
+
+namespace {
+
+// The site's Popular genre holds m00003, m00002 and m00001.
+const QStringList kSiteRows = {"--genre-rows", "3,0,0,0,0,0,0,0,0,0,0,0"};
+
+struct Setup {
+    TTestProfile profile;
+    TLocalSite site;
+    explicit Setup(const QStringList& faults = {}, const std::string& extraSettings = {})
+        : site(kSiteRows + faults)
+    {
+        profile.WriteSettings("[Site]\nRankingBaseUrl=" + site.BaseUrl() +
+                              "\n[PlayerForm]\nSelectedFileName=m00003.lzh\n" + extraSettings);
+        profile.WriteCatalogue(CatalogueLine("", "three", "Popular", "   3", "m00003.lzh") +
+                               CatalogueLine("", "two", "Popular", "   2", "m00002.lzh") +
+                               CatalogueLine("", "bad name", "Popular", "   1", "../m00001.lzh"));
+    }
+    QString Lzh(const QString& name = "m00003.lzh") const { return profile.dataDir + "/lzh/" + name; }
+    QString Mus(const QString& name = "m00003") const { return profile.dataDir + "/mus/" + name; }
+};
+
+QStringList Texts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const auto& args : spy)
+        texts << args.first().toString();
+    return texts;
+}
+
+QString Field(const TOrvelDatabase& db, int row)
+{
+    return QString::fromStdString(std::string(db.GetRecord(row).GetField(State)));
+}
+
+QString Mark(const TTestWindow& window, const QString& file)
+{
+    const int row = window->DisplayDatabase.Find(File, file.toStdString());
+    return window->ListModel()->index(row, 0).data().toString();
+}
+
+void DoubleClickSelectedRow(const TTestWindow& window)
+{
+    const QModelIndex index = window->ListModel()->index(window->OrvelListBox->SelectedIndex(), 2);
+    const QPoint at = window->OrvelListBox->visualRect(index).center();
+    // A double click follows a first click on the same row.
+    QTest::mouseClick(window->OrvelListBox->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(window->OrvelListBox->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList FolderFiles(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A player that writes the arguments it was started with, one a line, to
+// the file named by its own path + ".args".
+QString WriteRecordingPlayer(const QString& path)
+{
+    WriteBytes(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList RecordedArguments(const QString& player)
+{
+    const QString file = player + ".args";
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file) && QFileInfo(file).size() > 0, 10000); }();
+    QString text = QString::fromStdString(ReadBytes(file));
+    text.chop(1);
+    return text.split('\n');
+}
+
+} // namespace
+
+class FetchFlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { CancelPendingAnswers(); }
+    void doubleClickFetchesAndExtracts();
+    void failedFetchLeavesNothing_data();
+    void failedFetchLeavesNothing();
+    void forceDownloadReplacesTheArchive();
+    void failedForceDownloadKeepsTheArchive();
+    void forceExtract();
+    void unsafeFileNameIsRefused();
+    void play_data();
+    void play();
+    void playOnlyScores();
+    void playThroughWine();
+    void typeAheadFetchesThePieceChosen();
+    void cancelBeforeTheTaskStartsWins();
+    void noFlowStartsInsideAFetch();
+    void folderInTheArchivePlaceIsNoArchive();
+};
+
+void FetchFlowTest::doubleClickFetchesAndExtracts()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString markWhileDownloading;
+    QString message;
+    AnswerModal([&](QWidget* dialog) {
+        markWhileDownloading = Mark(window, "m00003.lzh");
+        message = dialog->windowTitle();
+    });
+
+    DoubleClickSelectedRow(window);
+
+    QCOMPARE(message, QString("Download - OrvelPlayer"));
+    QCOMPARE(markWhileDownloading, QString("@"));
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
+    QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
+    QCOMPARE(Field(window->MasterDatabase, 0), QString("+"));
+    QVERIFY(QFileInfo(s.Lzh()).size() > 0);
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    // The folder is shown with its first file selected and read.
+    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+    QCOMPARE(window->FileListBox->FileName(), s.Mus() + "/m00003.mus");
+    QVERIFY(window->TextMemo->toPlainText().contains("#title "));
+    QCOMPARE(window.downloadLzh->Stream.GetSize(), 0); // released after saving
+
+    // The archive is there now: Enter does nothing at all.
+    status.clear();
+    window->OrvelListBox->setFocus();
+    QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+    QCOMPARE(status.count(), 0);
+}
+
+void FetchFlowTest::failedFetchLeavesNothing_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("answer"); // what the test does while the dialog is open
+    QTest::addColumn<int>("result");
+    QTest::newRow("mismatch") << QStringList{"--fault", "dl=3=wronglink"} << "mismatch"
+                              << int(TDownloadLzhDialog::Abort);
+    QTest::newRow("no link") << QStringList{"--fault", "dl=3=nolink"} << "mismatch" << int(TDownloadLzhDialog::Abort);
+    QTest::newRow("404 ranking") << QStringList{"--fault", "dl=3=404"} << "" << int(TDownloadLzhDialog::Abort);
+    QTest::newRow("404 archive") << QStringList{"--fault", "m00003.lzh=404"} << "" << int(TDownloadLzhDialog::Abort);
+    QTest::newRow("archive cut") << QStringList{"--fault", "m00003.lzh=close"} << ""
+                                 << int(TDownloadLzhDialog::Abort);
+    // A ranking answer cut short is a failed transfer, not a mismatch.
+    QTest::newRow("ranking cut") << QStringList{"--fault", "dl=3=close"} << "" << int(TDownloadLzhDialog::Abort);
+    QTest::newRow("cancel") << QStringList{"--fault", "m00003.lzh=stall"} << "cancel"
+                            << int(TDownloadLzhDialog::Cancel);
+}
+
+void FetchFlowTest::failedFetchLeavesNothing()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    Setup s(faults);
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString mismatch;
+    // Any message box is noted and closed, so one that should not come
+    // fails the test instead of blocking it.
+    AnswerModalWhen([&](QWidget* box) {
+            // The message opens over the download dialog.
+            auto* messageBox = qobject_cast<QMessageBox*>(box);
+            if (!messageBox)
+                return false;
+            mismatch = messageBox->text();
+            messageBox->button(QMessageBox::Ok)->click();
+            return true;
+        });
+    if (answer == "cancel")
+        AnswerModal([&](QWidget*) {
+            QTimer::singleShot(1000, [&] { QTest::keyClick(window.downloadLzh.get(), Qt::Key_Escape); });
+        });
+
+    window->OrvelListBox->setFocus();
+    QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+
+    QCOMPARE(window.downloadLzh->result(), result);
+    QCOMPARE(mismatch, answer == "mismatch" ? QString("Database mismatch occurred.\r\nUpdate database, please!")
+                                            : QString());
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
+    QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList());
+    QCOMPARE(FolderFiles(s.Mus()), QStringList());
+    QCOMPARE(window.downloadLzh->Stream.GetSize(), 0);
+}
+
+void FetchFlowTest::forceDownloadReplacesTheArchive()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    QDir().mkpath(s.profile.dataDir + "/lzh");
+    WriteBytes(s.Lzh(), "an old archive");
+    auto window = StartWindow();
+    QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
+    window->ForceDownloadCommand->trigger();
+    QVERIFY(ReadBytes(s.Lzh()) != "an old archive");
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
+}
+
+void FetchFlowTest::failedForceDownloadKeepsTheArchive()
+{
+    Setup s({"--fault", "m00003.lzh=close"});
+    QVERIFY(s.site.IsRunning());
+    QDir().mkpath(s.profile.dataDir + "/lzh");
+    WriteBytes(s.Lzh(), "an old archive");
+    auto window = StartWindow();
+    window->ForceDownloadPopupCommand->trigger();
+    QCOMPARE(ReadBytes(s.Lzh()), std::string("an old archive"));
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList({"m00003.lzh"}));
+}
+
+void FetchFlowTest::forceExtract()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    // No archive yet: nothing at all happens.
+    window->ForceExtractCommand->trigger();
+    QCOMPARE(status.count(), 0);
+    QCOMPARE(FolderFiles(s.Mus()), QStringList());
+
+    DoubleClickSelectedRow(window);
+    QDir(s.Mus()).removeRecursively();
+    window->ForceExtractCommand->trigger();
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+
+    // A damaged archive: the failure is named, the folder still shown.
+    WriteBytes(s.Lzh(), "not an archive at all");
+    status.clear();
+    window->ForceExtractPopupCommand->trigger();
+    QCOMPARE(Texts(status), QStringList({"Extract m00003.lzh !!! FAILED !!!."}));
+    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+}
+
+void FetchFlowTest::unsafeFileNameIsRefused()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    window->SelectByFileName("../m00001.lzh");
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    window->DownloadMusic(true);
+    QCOMPARE(Texts(status), QStringList({"Download ../m00001.lzh !!! FAILED !!!."}));
+    QCOMPARE(FolderFiles(s.profile.dataDir), QStringList());
+    QVERIFY(!window.downloadLzh->isVisible());
+}
+
+void FetchFlowTest::play_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("none, Enter") << 0 << QStringList() << "enter";
+    QTest::newRow("a and p, double click") << 33 << QStringList({"*a", "*p"}) << "double click";
+    QTest::newRow("all ten, Ctrl+M") << (1023 | 4096)
+                                      << QStringList({"*a", "*e", "*f", "*i", "*m", "*p", "*r", "*s", "*t", "*x"})
+                                      << "ctrl+m";
+}
+
+void FetchFlowTest::play()
+{
+    QFETCH(int, options);
+    QFETCH(QStringList, switches);
+    QFETCH(QString, how);
+    TTestProfile p;
+    const QString player = WriteRecordingPlayer(p.root.filePath("muse-player"));
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n[Muse]\nMusePath=" +
+                            player.toStdString() + "\nMuseOptions=" + std::to_string(options) +
+                            "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
+    p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
+    QDir().mkpath(p.dataDir + "/mus/a");
+    WriteBytes(p.dataDir + "/mus/a/a score.MUS", "T120");
+    auto window = StartWindow();
+    QCOMPARE(window->FileListBox->count(), 1);
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+
+    TFileListBox* files = window->FileListBox;
+    if (how == "enter") {
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Return);
+    } else if (how == "double click") {
+        const QPoint at = files->visualItemRect(files->item(0)).center();
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        window->activateWindow();
+        QApplication::setActiveWindow(window.form.get());
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_M, Qt::ControlModifier);
+    }
+    QCOMPARE(RecordedArguments(player), switches + QStringList{p.dataDir + "/mus/a/a score.MUS"});
+    QCOMPARE(Texts(status), QStringList({"Playing a score.MUS ..."}));
+}
+
+void FetchFlowTest::playOnlyScores()
+{
+    TTestProfile p;
+    const QString player = WriteRecordingPlayer(p.root.filePath("muse-player"));
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n[Muse]\nMusePath=" +
+                            player.toStdString() + "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
+    p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
+    QDir().mkpath(p.dataDir + "/mus/a");
+    WriteBytes(p.dataDir + "/mus/a/readme.txt", "text");
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    window->PlayCommand->trigger();
+    QTest::qWait(300);
+    QCOMPARE(status.count(), 0);
+    QVERIFY(!QFileInfo::exists(player + ".args"));
+}
+
+void FetchFlowTest::playThroughWine()
+{
+    TTestProfile p;
+    const QString bin = p.root.filePath("bin");
+    QDir().mkpath(bin);
+    const QString wine = WriteRecordingPlayer(bin + "/wine");
+    const QByteArray path = qgetenv("PATH");
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n[Muse]\nMusePath=" +
+                            p.museExe.toStdString() + "\nMuseOptions=1\n[PlayerForm]\nSelectedFileName=a.lzh\n");
+    p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
+    QDir().mkpath(p.dataDir + "/mus/a");
+    WriteBytes(p.dataDir + "/mus/a/a.mus", "T120");
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+
+    qputenv("PATH", bin.toUtf8());
+    window->PlayCommand->trigger();
+    QString windowsScore = p.dataDir + "/mus/a/a.mus";
+    windowsScore.replace('/', '\\');
+    QCOMPARE(RecordedArguments(wine), QStringList({p.museExe, "*a", "Z:" + windowsScore}));
+
+    // Without Wine the status line says why nothing plays.
+    QFile::remove(wine);
+    status.clear();
+    window->PlayCommand->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(Texts(status), QStringList({"Cannot play a.mus: Muse needs Wine, which is not installed."}));
+}
+
+void FetchFlowTest::typeAheadFetchesThePieceChosen()
+{
+    // Enter, and Down at once after it: the Down arrives while the fetch of
+    // the first row runs.
+    Setup s({"--delay-ms", "300"});
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
+    QCoreApplication::postEvent(window->OrvelListBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+    QCoreApplication::postEvent(window->OrvelListBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2 && !window.downloadLzh->isVisible(), 20000);
+
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    QCOMPARE(FolderFiles(s.Mus("m00002")), QStringList());
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList({"m00003.lzh"}));
+    // The fetched piece is shown, with its row selected.
+    QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
+    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+}
+
+void FetchFlowTest::cancelBeforeTheTaskStartsWins()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    bool early = false;
+    AnswerModal([&](QWidget*) {
+        early = window.downloadLzh->StartTimer->isActive();
+        window.downloadLzh->CancelButton->click();
+    });
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    DoubleClickSelectedRow(window);
+    QVERIFY(early); // pressed before the task began
+    QCOMPARE(window.downloadLzh->result(), int(TDownloadLzhDialog::Cancel));
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList());
+    QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
+}
+
+void FetchFlowTest::noFlowStartsInsideAFetch()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QSignalSpy updates(window.downloadDatabase.get(), &QDialog::finished);
+    QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
+    StartEveryFlowWhenStatusShown(window, "Downloading Muse data file ...");
+    window->DownloadMusic(false);
+    QCOMPARE(updates.count(), 0);
+    QCOMPARE(fetches.count(), 1);
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    QVERIFY(!window->FlowRunning());
+    // Quit waited for the fetch to end.
+    QTRY_VERIFY(!window->isVisible());
+}
+
+void FetchFlowTest::folderInTheArchivePlaceIsNoArchive()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    QDir().mkpath(s.Lzh());
+    auto window = StartWindow();
+    QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
+    // Not taken for a downloaded archive: the fetch runs, and saving over the
+    // folder fails with the file error.
+    QString error;
+    try {
+        window->DownloadMusic(false);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(error, QString("Unable to create file \"%1\"").arg(s.Lzh()));
+    QVERIFY(QFileInfo(s.Lzh()).isDir());
+    QVERIFY(!window->FlowRunning());
+}
+
+QTEST_MAIN(FetchFlowTest)
+#include "fetch_flow_test.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+// Helpers for the tests that need no window.
+
+#include "catalogue/catalogue_db.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Field field of every record, in order.
+std::vector<std::string> Column(const orvel::TOrvelDatabase& db, int field);
+
+// A field of /proc/self/status in KiB ("VmHWM", "VmRSS"), -1 when missing.
+long long StatusKiB(const char* field);
+
+// Strict UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
+
+// Runs f in a forked child, so that a hang is cut off and limits, memory
+// and crashes stay there; the child sends back the bytes f returns. Empty
+// with finished false when the child gave no answer within timeoutMs (it is
+// then killed) or died.
+struct TChildResult {
+    bool finished = false;
+    std::string bytes;
+};
+TChildResult RunInChild(const std::function<std::string()>& f, int timeoutMs);

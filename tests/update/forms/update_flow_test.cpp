@@ -1,0 +1,182 @@
+#include "app/forms/PlayerForm.h"
+#include "app/forms/catalogue_list.h"
+#include "fetch/forms/DlLzhDlg.h"
+#include "update/forms/DlDataDlg.h"
+
+#include "support/local_site.h"
+#include "support/window_test_support.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace orvel;
+
+namespace {
+
+// Popular has two pages, then a few small genres and several empty ones.
+const QStringList kSiteRows = {"--genre-rows", "60,0,3,1,0,0,0,0,0,0,0,2"};
+
+std::string Previous()
+{
+    // Downloaded earlier: one still listed, one gone from the site; a piece
+    // never downloaded that is gone too.
+    return CatalogueLine("+", "gone but downloaded", "Game", " 500", "gone.lzh") +
+           CatalogueLine("", "gone", "Game", " 400", "old.lzh") +
+           CatalogueLine("+", "still listed", "Popular", "  66", "m00066.lzh");
+}
+
+struct Setup {
+    TTestProfile profile;
+    TLocalSite site;
+    explicit Setup(const QStringList& faults = {}) : site(kSiteRows + faults)
+    {
+        profile.WriteSettings("[Site]\nCatalogueBaseUrl=" + site.BaseUrl() + "\n");
+        profile.WriteCatalogue(Previous());
+        QDir().mkpath(profile.dataDir + "/lzh");
+        WriteBytes(profile.dataDir + "/lzh/gone.lzh", "archive");
+        WriteBytes(profile.dataDir + "/lzh/m00066.lzh", "archive");
+    }
+};
+
+QString Field(const TOrvelDatabase& db, const QString& file, int field)
+{
+    const int i = db.Find(File, file.toStdString());
+    return i < 0 ? QString("<missing>") : QString::fromStdString(std::string(db.GetRecord(i).GetField(field)));
+}
+
+} // namespace
+
+class UpdateFlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { CancelPendingAnswers(); }
+    void updateReplacesTheCatalogue();
+    void failedUpdateChangesNothing_data();
+    void failedUpdateChangesNothing();
+    void noFlowStartsInsideAnUpdate();
+};
+
+void UpdateFlowTest::updateReplacesTheCatalogue()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QCOMPARE(window->DisplayDatabase.Count(), 3);
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    window->UpdateDatabaseCommand->trigger();
+
+    QCOMPARE(window.downloadDatabase->result(), int(TDownloadDatabaseDialog::Ok));
+    QStringList texts;
+    for (const auto& args : status)
+        texts << args.first().toString();
+    QCOMPARE(texts, QStringList({"Updateing orvel database ...", "Now processing data. Wait for a while, please.",
+                                 "Update Orvel database success."}));
+
+    const TOrvelDatabase& master = window->MasterDatabase;
+    QCOMPARE(master.Count(), 66 + 1);
+    // Highest Number first; the downloaded piece that left the site stays.
+    QCOMPARE(Files(master).mid(0, 3), QStringList({"gone.lzh", "m00066.lzh", "m00065.lzh"}));
+    QCOMPARE(Files(master).last(), QString("m00001.lzh"));
+    QCOMPARE(Field(master, "gone.lzh", State), QString("+"));
+    QCOMPARE(Field(master, "m00066.lzh", State), QString("+"));
+    QCOMPARE(Field(master, "m00065.lzh", State), QString(""));
+    QCOMPARE(Field(master, "old.lzh", State), QString("<missing>"));
+    QCOMPARE(Field(master, "m00066.lzh", Genre), QString("Popular"));
+    QCOMPARE(Field(master, "m00007.lzh", Genre), QString("Popular")); // from the second page
+    QCOMPARE(Field(master, "m00005.lzh", Genre), QString("Movie"));
+    QCOMPARE(Field(master, "m00003.lzh", Genre), QString("Television"));
+    QCOMPARE(Field(master, "m00001.lzh", Genre), QString("Other"));
+    QCOMPARE(Field(master, "m00001.lzh", Number), QString("   1"));
+
+    // The list shows it all, and both files hold the same bytes.
+    QCOMPARE(window->DisplayDatabase.Count(), 67);
+    QCOMPARE(window->ListModel()->rowCount(), 67);
+    const std::string written = ReadBytes(s.profile.Catalogue());
+    QCOMPARE(written, master.ToText());
+    QCOMPARE(ReadBytes(s.profile.dataDir + "/orveldatabase.csv"), written);
+
+    // The genre labels end with their bare names, every genre done.
+    QCOMPARE(window.downloadDatabase->GenreLabels[0]->text(), QString("Popular"));
+    QCOMPARE(window.downloadDatabase->MarkLabels[11]->text(), QString("v"));
+}
+
+void UpdateFlowTest::failedUpdateChangesNothing_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("cancel"); // when the user presses Cancel
+    QTest::addColumn<int>("result");
+    // The second page of the first genre fails.
+    QTest::newRow("404") << QStringList{"--fault", ";p=1=404"} << "never" << int(TDownloadDatabaseDialog::Abort);
+    QTest::newRow("closed mid-body") << QStringList{"--fault", ";p=1=close"} << "never"
+                                     << int(TDownloadDatabaseDialog::Abort);
+    QTest::newRow("cancelled") << QStringList{"--fault", ";p=1=stall"} << "during"
+                               << int(TDownloadDatabaseDialog::Cancel);
+    // Before the task starts, 100 ms after the dialog opened.
+    QTest::newRow("cancelled at once") << QStringList{} << "at once" << int(TDownloadDatabaseDialog::Cancel);
+    QTest::newRow("site down") << QStringList{"--fault", "database.cgi=500"} << "never"
+                               << int(TDownloadDatabaseDialog::Abort);
+}
+
+void UpdateFlowTest::failedUpdateChangesNothing()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QString, cancel);
+    QFETCH(int, result);
+    Setup s(faults);
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    const std::string before = window->MasterDatabase.ToText();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    bool early = true;
+    if (cancel == "during")
+        AnswerModal([&](QWidget*) {
+            QTimer::singleShot(1500, [&] { window.downloadDatabase->CancelButton->click(); });
+        });
+    if (cancel == "at once")
+        AnswerModal([&](QWidget*) {
+            early = window.downloadDatabase->StartTimer->isActive();
+            window.downloadDatabase->CancelButton->click();
+        });
+
+    window->UpdateDatabaseCommand->trigger();
+
+    QVERIFY(early);
+    QCOMPARE(window.downloadDatabase->result(), result);
+    QCOMPARE(status.count(), 2);
+    QCOMPARE(status.last().first().toString(), QString("Update Orvel database !!! FAILED !!!."));
+    QCOMPARE(window->MasterDatabase.ToText(), before);
+    QCOMPARE(window->DisplayDatabase.Count(), 3);
+    QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
+    QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(s.profile.configDir).entryList(QDir::Files), QStringList({"orveldatabase.csv", "orvelplayer.ini"}));
+}
+
+void UpdateFlowTest::noFlowStartsInsideAnUpdate()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QSignalSpy updates(window.downloadDatabase.get(), &QDialog::finished);
+    QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
+    // After the dialog closed and before the catalogue is merged and saved,
+    // pending events are processed.
+    StartEveryFlowWhenStatusShown(window, "Now processing data. Wait for a while, please.");
+    window->UpdateDatabaseCommand->trigger();
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(fetches.count(), 0);
+    QCOMPARE(status.count(), 3);
+    QCOMPARE(status.last().first().toString(), QString("Update Orvel database success."));
+    QCOMPARE(window->MasterDatabase.Count(), 67);
+    QVERIFY(!window->FlowRunning());
+    // Quit waited for the update to end.
+    QTRY_VERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(UpdateFlowTest)
+#include "update_flow_test.moc"

@@ -39,8 +39,8 @@ struct Profile {
         QDir().mkpath(root.filePath("data"));
         std::ofstream(root.filePath("muse.exe").toStdString()) << "stub";
         std::ofstream(config.toStdString() + "/orvelplayer.ini")
-            << "[orvelplayer]\nDataDir=" << root.filePath("data").toStdString() << "\n[Muse]\nMusePath="
-            << root.filePath("muse.exe").toStdString() << "\n";
+            << "[orvelplayer]\nDataDir=" << root.filePath("data").toStdString()
+            << "\n[Muse]\nMusePath=" << root.filePath("muse.exe").toStdString() << "\n";
         QFile::copy(catalogue, config + "/orveldatabase.csv");
     }
 };

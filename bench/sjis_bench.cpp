@@ -15,13 +15,13 @@ namespace {
 // Whole-buffer glibc conversion; empty on failure. The output is sized
 // like SjisToUtf8's, which suffices for input without 0x5C and 0x7E
 // (glibc widens those to U+00A5 and U+203E).
-std::string iconvConvert(iconv_t cd, const std::string &in)
+std::string iconvConvert(iconv_t cd, const std::string& in)
 {
     std::string out(in.size() + in.size() / 2 + 16, '\0');
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char *src = const_cast<char *>(in.data());
+    char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
-    char *dst = out.data();
+    char* dst = out.data();
     std::size_t dstLeft = out.size();
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
         return {};
@@ -60,7 +60,7 @@ Codes sharedCodes()
 
 // Deterministic catalogue-like text: lines of kana and kanji words, ASCII
 // words and separators; about 60% of the characters are two-byte.
-const std::string &sampleText()
+const std::string& sampleText()
 {
     static const std::string text = [] {
         const Codes codes = sharedCodes();
@@ -71,7 +71,7 @@ const std::string &sampleText()
             state ^= state >> 27;
             return (state * 0x2545F4914F6CDD1DULL >> 32) % bound;
         };
-        auto word = [&](const std::vector<std::string> &from, std::string &out, int minLen, int maxLen) {
+        auto word = [&](const std::vector<std::string>& from, std::string& out, int minLen, int maxLen) {
             const int n = minLen + static_cast<int>(next(maxLen - minLen + 1));
             for (int i = 0; i < n; ++i)
                 out += from[next(from.size())];
@@ -82,15 +82,15 @@ const std::string &sampleText()
             const int words = 3 + static_cast<int>(next(6));
             for (int w = 0; w < words; ++w) {
                 switch (next(10)) {
-                case 0: case 1: case 2: case 3:
-                    word(codes.kana, s, 2, 8);
-                    break;
-                case 4: case 5: case 6: case 7:
-                    word(codes.kanji, s, 1, 4);
-                    break;
-                case 8:
-                    word(codes.symbols, s, 1, 1);
-                    break;
+                case 0:
+                case 1:
+                case 2:
+                case 3: word(codes.kana, s, 2, 8); break;
+                case 4:
+                case 5:
+                case 6:
+                case 7: word(codes.kanji, s, 1, 4); break;
+                case 8: word(codes.symbols, s, 1, 1); break;
                 default:
                     for (int i = 3 + static_cast<int>(next(8)); i > 0; --i)
                         s += static_cast<char>('a' + next(26));
@@ -105,23 +105,22 @@ const std::string &sampleText()
     return text;
 }
 
-void BM_SjisToUtf8(benchmark::State &state)
+void BM_SjisToUtf8(benchmark::State& state)
 {
-    const std::string &in = sampleText();
+    const std::string& in = sampleText();
     for (auto _ : state) {
         std::string out = SjisToUtf8(in);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(in.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(in.size()));
 }
 
 // glibc writes into a buffer allocated once, outside the timed loop, so it
 // is charged for conversion only; SjisToUtf8 pays for its result string.
-void BM_IconvSjisToUtf8(benchmark::State &state)
+void BM_IconvSjisToUtf8(benchmark::State& state)
 {
-    const std::string &in = sampleText();
+    const std::string& in = sampleText();
     iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         state.SkipWithError("iconv_open(UTF-8, SHIFT_JIS) failed");
@@ -135,17 +134,16 @@ void BM_IconvSjisToUtf8(benchmark::State &state)
     std::string out(in.size() * 2, '\0');
     for (auto _ : state) {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char *src = const_cast<char *>(in.data());
+        char* src = const_cast<char*>(in.data());
         std::size_t srcLeft = in.size();
-        char *dst = out.data();
+        char* dst = out.data();
         std::size_t dstLeft = out.size();
         iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         benchmark::DoNotOptimize(dst);
         benchmark::ClobberMemory();
     }
     iconv_close(cd);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(in.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(in.size()));
 }
 
 BENCHMARK(BM_SjisToUtf8)->Unit(benchmark::kMillisecond);

@@ -39,8 +39,8 @@ bool IsAscii(const QString& text)
 
 } // namespace
 
-TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const QString& scorePath,
-                          const QString& wine, const QString& japaneseLocale)
+TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const QString& scorePath, const QString& wine,
+                          const QString& japaneseLocale)
 {
     QStringList switches;
     for (std::size_t i = 0; i < MuseOptionTable.size(); ++i)

@@ -32,8 +32,8 @@ struct TMuseLaunch {
 // that is the code page of a Japanese locale, so Muse starts in one when it
 // exists; without one, only a command line of ASCII characters arrives
 // intact, and any other is not started.
-TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const QString& scorePath,
-                          const QString& wine, const QString& japaneseLocale);
+TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const QString& scorePath, const QString& wine,
+                          const QString& japaneseLocale);
 
 // "/home/u/tune.mus" -> "Z:\home\u\tune.mus", as Wine maps the root.
 QString WineWindowsPath(const QString& path);

@@ -4,10 +4,7 @@
 
 namespace orvel {
 
-TPlayerSettings::TPlayerSettings()
-    : catalogueBaseUrl(DefaultSiteBaseUrl), rankingBaseUrl(DefaultSiteBaseUrl)
-{
-}
+TPlayerSettings::TPlayerSettings() : catalogueBaseUrl(DefaultSiteBaseUrl), rankingBaseUrl(DefaultSiteBaseUrl) {}
 
 void ReadPlayerSettings(const TIniFile& ini, TPlayerSettings& settings)
 {

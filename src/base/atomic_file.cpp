@@ -110,8 +110,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool s
     if (!OpenTemporaryBeside(target, temporary))
         throw OrvelError(QuotedPathMessage("Unable to create file", path));
 
-    bool written = temporary.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                   static_cast<qint64>(bytes.size());
+    bool written =
+        temporary.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
     written = temporary.flush() && written;
 #ifdef Q_OS_UNIX
     if (written && syncToDisk)

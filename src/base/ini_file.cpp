@@ -17,8 +17,7 @@ struct TIniFile::Data : CSimpleIniA {
     Data() : CSimpleIniA(/*utf8*/ false, /*multiKey*/ false, /*multiLine*/ false) {}
 };
 
-TIniFile::TIniFile(std::string fileName)
-    : fileName_(std::move(fileName)), ini_(std::make_unique<Data>())
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)), ini_(std::make_unique<Data>())
 {
     ini_->SetSpaces(false); // key=value, as the file has always been written
     ini_->SetQuotes(false);

@@ -25,8 +25,7 @@ public:
     // A missing key, or a value that is not a decimal 32-bit integer, gives
     // the default.
     int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 

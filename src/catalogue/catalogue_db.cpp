@@ -274,8 +274,7 @@ namespace {
 // records' current fields.
 class TFirstByFile {
 public:
-    TFirstByFile(const std::vector<std::unique_ptr<TOrvelDBRecord>>& records, std::size_t capacity)
-        : records_(records)
+    TFirstByFile(const std::vector<std::unique_ptr<TOrvelDBRecord>>& records, std::size_t capacity) : records_(records)
     {
         std::size_t size = 16;
         while (size < capacity * 2)
@@ -308,10 +307,7 @@ public:
 
 private:
     static constexpr std::size_t Empty = static_cast<std::size_t>(-1);
-    std::size_t Start(std::string_view file) const
-    {
-        return std::hash<std::string_view>{}(file) & (slots_.size() - 1);
-    }
+    std::size_t Start(std::string_view file) const { return std::hash<std::string_view>{}(file) & (slots_.size() - 1); }
     const std::vector<std::unique_ptr<TOrvelDBRecord>>& records_;
     std::vector<std::size_t> slots_;
 };
@@ -365,11 +361,9 @@ void TOrvelDatabase::Sort(int fieldIndex, bool ascending)
         return c != 0 ? c : CompareBytes(a.number, b.number);
     };
     if (ascending)
-        std::stable_sort(keys.begin(), keys.end(),
-                         [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
+        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
     else
-        std::stable_sort(keys.begin(), keys.end(),
-                         [&](const Key& a, const Key& b) { return compare(a, b) > 0; });
+        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return compare(a, b) > 0; });
 
     std::vector<std::unique_ptr<TOrvelDBRecord>> sorted;
     sorted.reserve(records_.size());

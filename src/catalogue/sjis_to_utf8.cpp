@@ -54,8 +54,8 @@ constexpr FastTables MakeFastTables()
         const int lead = SjisLeadBytes[static_cast<std::size_t>(row)];
         t.rowOfLead[lead] = static_cast<Byte>(row);
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const Byte *src = SjisRows[row][trail - 0x40];
-            Entry &e = t.entries[row][trail];
+            const Byte* src = SjisRows[row][trail - 0x40];
+            Entry& e = t.entries[row][trail];
             Byte length = 0;
             for (int i = 0; i < 3; ++i) {
                 e.bytes[i] = src[i];
@@ -71,15 +71,15 @@ constexpr FastTables MakeFastTables()
 constexpr FastTables kFast = MakeFastTables();
 static_assert(kFast.rowOfLead[0xEA] == kTableRows - 1, "lead byte ranges out of step with the table");
 
-inline void AppendCode(char *&out, unsigned lead, unsigned trail)
+inline void AppendCode(char*& out, unsigned lead, unsigned trail)
 {
-    const Entry &e = kFast.entries[kFast.rowOfLead[lead]][trail];
+    const Entry& e = kFast.entries[kFast.rowOfLead[lead]][trail];
     std::memcpy(out, e.bytes, 4);
     out += e.bytes[3];
 }
 
 // Converts the character at p (p < end) and returns the position after it.
-inline const Byte *ConvertChar(const Byte *p, const Byte *end, char *&out)
+inline const Byte* ConvertChar(const Byte* p, const Byte* end, char*& out)
 {
     const unsigned b = *p;
     if (b <= 0x7E) {
@@ -112,11 +112,11 @@ struct BlockMasks {
 
 #if defined(__SSE2__)
 
-inline BlockMasks ClassifyBlock(const Byte *p)
+inline BlockMasks ClassifyBlock(const Byte* p)
 {
     BlockMasks m{0, 0};
     for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i atLeast7F = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x7F)), v);
         // b - 0xA0 < 0x40 unsigned, done as a signed compare on b - 0x20.
         const __m128i halfWidth = _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(-64));
@@ -134,7 +134,7 @@ constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
 constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
 
 // Byte k of the word is p[k] on any platform.
-inline std::uint64_t LoadLittleEndian(const Byte *p)
+inline std::uint64_t LoadLittleEndian(const Byte* p)
 {
     std::uint64_t w = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -152,7 +152,7 @@ inline std::uint64_t HighBitsToMask(std::uint64_t x)
     return ((x & kHigh) * 0x02040810204081ULL) >> 56;
 }
 
-inline BlockMasks ClassifyBlock(const Byte *p)
+inline BlockMasks ClassifyBlock(const Byte* p)
 {
     BlockMasks m{0, 0};
     for (int k = 0; k < 8; ++k) {
@@ -185,7 +185,7 @@ inline std::uint64_t LeadBytesOf(std::uint64_t twoByte)
 // are read and written; what follows overwrites the written ones. The
 // first piece is copied even for n == 0: most gaps are short, and a test
 // on their length would mispredict.
-inline void CopyAscii(char *&out, const Byte *src, std::ptrdiff_t n)
+inline void CopyAscii(char*& out, const Byte* src, std::ptrdiff_t n)
 {
     std::memcpy(out, src, kPiece);
     for (std::ptrdiff_t i = kPiece; i < n; i += kPiece)
@@ -196,13 +196,13 @@ inline void CopyAscii(char *&out, const Byte *src, std::ptrdiff_t n)
 // Converts the 64-byte block at p, which starts on a character boundary
 // and has at least kPiece more bytes behind it, and returns the position
 // after it: p + 64, or p + 65 when its last byte is a lead byte.
-inline const Byte *ConvertBlock(const Byte *p, const Byte *end, char *&out)
+inline const Byte* ConvertBlock(const Byte* p, const Byte* end, char*& out)
 {
     const BlockMasks m = ClassifyBlock(p);
     std::uint64_t leads = LeadBytesOf(m.twoByte);
     if ((m.halfWidth & ~(leads << 1)) != 0) {
         // Half-width katakana between characters: rare, walk the block.
-        const Byte *next = p;
+        const Byte* next = p;
         while (next < p + kBlock)
             next = ConvertChar(next, end, out);
         return next;
@@ -225,7 +225,7 @@ inline const Byte *ConvertBlock(const Byte *p, const Byte *end, char *&out)
 // Reserves the worst-case output. Large fresh buffers come straight from
 // mmap, and faulting them in 4 KB pages can cost more than the whole
 // conversion (especially in VMs); ask for huge pages. It is only a hint.
-void ReserveOutput(std::string &s, std::size_t size)
+void ReserveOutput(std::string& s, std::size_t size)
 {
     s.reserve(size);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -234,7 +234,7 @@ void ReserveOutput(std::string &s, std::size_t size)
         const auto data = reinterpret_cast<std::uintptr_t>(s.data());
         const std::uintptr_t first = (data + kHugePage - 1) & ~(kHugePage - 1);
         const std::uintptr_t last = (data + size) & ~(kHugePage - 1);
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
 #endif
 }
@@ -252,8 +252,8 @@ constexpr std::size_t kScratchSize = (kChunk + kBlock + 1) * 3 / 2 + kPiece + 4;
 
 std::string SjisToUtf8(std::string_view text)
 {
-    const auto *p = reinterpret_cast<const Byte *>(text.data());
-    const auto *const end = p + text.size();
+    const auto* p = reinterpret_cast<const Byte*>(text.data());
+    const auto* const end = p + text.size();
 
     // Worst case: ASCII stays 1 byte, a two-byte code becomes at most 3.
     std::string result;
@@ -261,8 +261,8 @@ std::string SjisToUtf8(std::string_view text)
 
     char scratch[kScratchSize];
     while (p < end) {
-        char *out = scratch;
-        const Byte *const chunkEnd = p + std::min(end - p, kChunk);
+        char* out = scratch;
+        const Byte* const chunkEnd = p + std::min(end - p, kChunk);
         while (p < chunkEnd) {
             // Blocks read up to kPiece bytes past their end; the last few
             // bytes of the text go one character at a time.

@@ -103,8 +103,7 @@ public:
         // A name left by another extraction is never reused or removed.
         for (int attempt = 0; attempt < 100; ++attempt) {
             name_ = ".unlha-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++) + ".tmp";
-            file_.Reset(::openat(dirFd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 0666));
+            file_.Reset(::openat(dirFd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
             if (file_.IsOpen() || errno != EEXIST)
                 break;
         }
@@ -209,8 +208,8 @@ std::string_view LastComponent(std::string_view path)
 
 bool IsPlainFile(archive_entry* entry)
 {
-    return archive_entry_filetype(entry) == AE_IFREG && archive_entry_symlink(entry) == nullptr
-           && archive_entry_hardlink(entry) == nullptr;
+    return archive_entry_filetype(entry) == AE_IFREG && archive_entry_symlink(entry) == nullptr &&
+           archive_entry_hardlink(entry) == nullptr;
 }
 
 // Streams the current entry's data into a new file named name in the
@@ -248,8 +247,7 @@ int WriteEntry(archive* reader, archive_entry* entry, int dirFd, const std::stri
 
     // The archive's time is kept where the file system allows; no reason to fail.
     if (archive_entry_mtime_is_set(entry)) {
-        const timespec times[2] = {{0, UTIME_OMIT},
-                                   {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
+        const timespec times[2] = {{0, UTIME_OMIT}, {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
         ::futimens(temp.Fd(), times);
     }
     return temp.Commit(name) ? UnlhaOk : UnlhaWriteFailed;
@@ -271,9 +269,9 @@ int ExtractLzh(const std::string& archivePath, const std::string& destination, s
     const ThreadLocale threadLocale(utf8);
 
     ArchiveReader reader(archive_read_new());
-    if (!reader || archive_read_support_format_lha(reader.get()) != ARCHIVE_OK
-        || archive_read_set_format_option(reader.get(), "lha", "hdrcharset", "CP932") != ARCHIVE_OK
-        || archive_read_open_filename(reader.get(), archivePath.c_str(), ReadBlockSize) != ARCHIVE_OK)
+    if (!reader || archive_read_support_format_lha(reader.get()) != ARCHIVE_OK ||
+        archive_read_set_format_option(reader.get(), "lha", "hdrcharset", "CP932") != ARCHIVE_OK ||
+        archive_read_open_filename(reader.get(), archivePath.c_str(), ReadBlockSize) != ARCHIVE_OK)
         return UnlhaCannotOpen;
 
     int result = UnlhaOk;

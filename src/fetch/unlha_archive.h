@@ -39,8 +39,7 @@ int Unlha(void* window, const char* command, char* output, int outputSize);
 // Unlha's e command: extracts archivePath into the existing destination,
 // writing at most limit bytes in all; the file that would pass the limit is
 // not kept and nothing after it is extracted.
-int ExtractLzh(const std::string& archivePath, const std::string& destination,
-               std::uint64_t limit = ExtractionLimit);
+int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit = ExtractionLimit);
 
 // Non-zero while Unlha runs.
 int UnlhaGetRunning();

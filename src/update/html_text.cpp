@@ -7,7 +7,6 @@
 
 namespace orvel {
 
-
 std::string AfterLastChar(char c, std::string_view s)
 {
     const std::size_t p = s.rfind(c);

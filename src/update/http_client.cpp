@@ -19,7 +19,8 @@ TUrlParts SplitUrl(std::string_view url)
     }
     hostStart = std::min(hostStart, url.size());
     const std::size_t slash = url.find('/', hostStart);
-    std::string_view host = url.substr(hostStart, slash == std::string_view::npos ? std::string_view::npos : slash - hostStart);
+    std::string_view host =
+        url.substr(hostStart, slash == std::string_view::npos ? std::string_view::npos : slash - hostStart);
     if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
         const std::string_view port = host.substr(colon + 1);
         int value = 0;
@@ -159,8 +160,9 @@ void THttpClient::ReplyFinished()
     // Complete only when the whole body arrived: an HTTP error status is a
     // complete answer too, a lost connection or a failed connect is not.
     const QNetworkReply::NetworkError error = reply_->error();
-    const bool httpStatusError = (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-                                 (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    const bool httpStatusError =
+        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
     const bool complete = headersDelivered_ && (error == QNetworkReply::NoError || httpStatusError) && BodyIsWhole();
     if (complete)
         Dispatch([this] {

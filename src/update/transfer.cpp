@@ -59,8 +59,7 @@ void TTransfer::Start(const std::string& url, int expectedStatus)
     client.OnHeadersProcessed = [this, &client] {
         // A body announced larger than the 32-bit stream can hold fails at
         // once rather than after 2 GiB have arrived.
-        if (client.Status() != expectedStatus_ ||
-            client.ContentLength() > std::numeric_limits<std::int32_t>::max()) {
+        if (client.Status() != expectedStatus_ || client.ContentLength() > std::numeric_limits<std::int32_t>::max()) {
             client.CloseConnection();
             return;
         }
@@ -115,8 +114,8 @@ TransferResult TTransfer::Wait()
     return flags_.Succeeded ? TransferResult::Complete : TransferResult::Failed;
 }
 
-TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream,
-                           TTransferFlags& flags, const TTransferHooks& hooks)
+TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream, TTransferFlags& flags,
+                           const TTransferHooks& hooks)
 {
     TTransfer transfer(stream, flags, hooks);
     transfer.Start(url, expectedStatus);

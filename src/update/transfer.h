@@ -23,9 +23,9 @@ enum class TransferResult { Complete, Failed, Cancelled };
 // What a dialog adds to the transfer's own handling.
 struct TTransferHooks {
     std::function<void(qint64 total)> headersAccepted; // the expected status came; total -1 when unknown
-    std::function<void(int size)> bodyBlock;      // a block was stored
-    std::function<void()> connectionClosed;       // the connection ended
-    std::function<void()> finished;               // the transfer is over, on every path
+    std::function<void(int size)> bodyBlock;           // a block was stored
+    std::function<void()> connectionClosed;            // the connection ended
+    std::function<void()> finished;                    // the transfer is over, on every path
 };
 
 // One transfer started now and waited for later, so that the caller can do
@@ -61,7 +61,7 @@ private:
 };
 
 // Start and Wait in one.
-TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream,
-                           TTransferFlags& flags, const TTransferHooks& hooks = {});
+TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream, TTransferFlags& flags,
+                           const TTransferHooks& hooks = {});
 
 } // namespace orvel

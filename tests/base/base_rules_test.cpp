@@ -42,9 +42,9 @@ TEST(Names, PlainNamesAndPieceFolders)
         const char* file;
         const char* folder;
     };
-    for (const Case& c : {Case{"spring.lzh", "spring"}, Case{"a.b.lzh", "a.b"}, Case{"tune", "tune"},
-                          Case{"x/y/spring.lzh", "spring"}, Case{"C:spring.lzh", "spring"}, Case{"..lzh", ""},
-                          Case{"...lzh", ""}, Case{".lzh", ""}, Case{"dir/", ""}})
+    for (const Case& c :
+         {Case{"spring.lzh", "spring"}, Case{"a.b.lzh", "a.b"}, Case{"tune", "tune"}, Case{"x/y/spring.lzh", "spring"},
+          Case{"C:spring.lzh", "spring"}, Case{"..lzh", ""}, Case{"...lzh", ""}, Case{".lzh", ""}, Case{"dir/", ""}})
         EXPECT_EQ(PieceFolderName(c.file), c.folder) << c.file;
 }
 

@@ -143,8 +143,7 @@ TEST(CatalogueRecord, ShortLineIsAnErrorAndLeavesRecordAlone)
     for (const Case& c : cases) {
         TOrvelDBRecord r;
         r.SetField(Title, "kept");
-        EXPECT_EQ(ErrorOf([&] { r.SetCSVLine(c.line); }),
-                  "List index (" + std::to_string(c.values) + ") out of bounds")
+        EXPECT_EQ(ErrorOf([&] { r.SetCSVLine(c.line); }), "List index (" + std::to_string(c.values) + ") out of bounds")
             << c.line;
         EXPECT_EQ(r.GetField(Title), "kept");
     }
@@ -392,9 +391,9 @@ TEST(CatalogueDatabase, MergeStatesCarriesMarksOver)
 {
     TOrvelDatabase previous;
     previous.Add(Entry("+", "kept", "   5", "gone-downloaded.lzh")); // left the listing, kept
-    previous.Add(Entry("@", "x", "   6", "gone-pending.lzh"));      // left the listing, dropped
-    previous.Add(Entry("", "x", "   7", "gone-plain.lzh"));         // dropped
-    previous.Add(Entry("@", "old title", "   3", "both.lzh"));      // state carried, even "@"
+    previous.Add(Entry("@", "x", "   6", "gone-pending.lzh"));       // left the listing, dropped
+    previous.Add(Entry("", "x", "   7", "gone-plain.lzh"));          // dropped
+    previous.Add(Entry("@", "old title", "   3", "both.lzh"));       // state carried, even "@"
     previous.Add(Entry("+", "x", "   2", "dup.lzh"));
 
     TOrvelDatabase fresh;
@@ -404,8 +403,7 @@ TEST(CatalogueDatabase, MergeStatesCarriesMarksOver)
     fresh.Add(Entry("", "plain", "  10", "plain.lzh"));
 
     fresh.MergeStates(previous);
-    EXPECT_THAT(Column(fresh, File),
-                ElementsAre("plain.lzh", "dup.lzh", "gone-downloaded.lzh", "both.lzh", "dup.lzh"));
+    EXPECT_THAT(Column(fresh, File), ElementsAre("plain.lzh", "dup.lzh", "gone-downloaded.lzh", "both.lzh", "dup.lzh"));
     EXPECT_THAT(Column(fresh, State), ElementsAre("", "+", "+", "@", ""));
     EXPECT_THAT(Column(fresh, Title), ElementsAre("plain", "first", "kept", "new title", "second"));
 }

@@ -46,7 +46,7 @@ std::string utf8(char32_t cp)
 // Table entry without its padding.
 std::string entryAt(int row, int trail)
 {
-    const unsigned char *e = SjisRows[row][trail - 0x40];
+    const unsigned char* e = SjisRows[row][trail - 0x40];
     std::string s;
     for (int i = 0; i < 3 && e[i] != 0; ++i)
         s += static_cast<char>(e[i]);
@@ -63,7 +63,7 @@ int rowOf(int lead)
 
 // The conversion rules written out plainly, byte by byte, as a reference
 // for the block converter.
-std::string referenceConvert(const std::string &in)
+std::string referenceConvert(const std::string& in)
 {
     std::string out;
     std::size_t i = 0;
@@ -86,13 +86,13 @@ std::string referenceConvert(const std::string &in)
 }
 
 // glibc's reading of one Shift_JIS code, or nothing if it rejects it.
-std::optional<std::string> iconvSjis(iconv_t cd, const std::string &in)
+std::optional<std::string> iconvSjis(iconv_t cd, const std::string& in)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char buffer[16];
-    char *src = const_cast<char *>(in.data());
+    char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
-    char *dst = buffer;
+    char* dst = buffer;
     std::size_t dstLeft = sizeof buffer;
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0)
         return std::nullopt;
@@ -100,7 +100,7 @@ std::optional<std::string> iconvSjis(iconv_t cd, const std::string &in)
 }
 
 struct Case {
-    const char *what;
+    const char* what;
     std::string input;
     std::string expected;
 };
@@ -129,9 +129,8 @@ TEST(SjisToUtf8, ConvertsAndDropsBytesAsDocumented)
         {"NEC row 13", bytes({0x87, 0x40}), ""},
         {"IBM extension", bytes({0xFA, 0x40}), ""},
         {"user area", bytes({0xF0, 0x9F}), ""},
-        {"short mixed text",
-         bytes({'t', 'i', 't', 'l', 'e', ':', ' ', 0x82, 0xA0, 0x88, 0x9F, ' ', 'x', 'y', 'z', 'w', 'v', 'u',
-                0x0D, 0x0A}),
+        {"short mixed text", bytes({'t',  'i', 't', 'l', 'e', ':', ' ', 0x82, 0xA0, 0x88,
+                                    0x9F, ' ', 'x', 'y', 'z', 'w', 'v', 'u',  0x0D, 0x0A}),
          "title: \xE3\x81\x82\xE4\xBA\x9C xyzwvu\r\n"},
         {"last character after a long ASCII run", std::string(13, 'm') + bytes({0xEA, 0xA4}),
          std::string(13, 'm') + utf8(0x7199)},
@@ -146,16 +145,17 @@ TEST(SjisToUtf8, ConvertsAndDropsBytesAsDocumented)
          [] {
              std::string s;
              for (int i = 0; i < 70; ++i)
-                 s += utf8(0xFF1D); // 81 81
+                 s += utf8(0xFF1D);           // 81 81
              return s + std::string(20, 'z'); // the CR went with the lone lead
          }()},
         {"long ASCII gap between characters",
          bytes({0x82, 0xA0}) + std::string(40, 'g') + bytes({0x82, 0xA0}) + std::string(60, 'h'),
          "\xE3\x81\x82" + std::string(40, 'g') + "\xE3\x81\x82" + std::string(60, 'h')},
-        {"half-width kana inside a block", std::string(30, 'k') + bytes({0xB1, 0x82, 0xB1, 0xDF}) + std::string(60, 'k'),
+        {"half-width kana inside a block",
+         std::string(30, 'k') + bytes({0xB1, 0x82, 0xB1, 0xDF}) + std::string(60, 'k'),
          std::string(30, 'k') + utf8(0x3053) + std::string(60, 'k')},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(SjisToUtf8(c.input), c.expected) << c.what;
 }
 
@@ -167,16 +167,27 @@ TEST(SjisToUtf8, KnownCodesIncludingOverrides)
     };
     const std::vector<Known> known = {
         // Codes where published mappings disagree.
-        {0x81, 0x50, 0x203E}, {0x81, 0x5C, 0x2014}, {0x81, 0x5F, 0xFF3C}, {0x81, 0x60, 0x301C},
-        {0x81, 0x61, 0x2016}, {0x81, 0x7C, 0x2212}, {0x81, 0x8F, 0x00A5}, {0x81, 0x91, 0x00A2},
-        {0x81, 0x92, 0x00A3}, {0x81, 0xCA, 0x00AC},
+        {0x81, 0x50, 0x203E},
+        {0x81, 0x5C, 0x2014},
+        {0x81, 0x5F, 0xFF3C},
+        {0x81, 0x60, 0x301C},
+        {0x81, 0x61, 0x2016},
+        {0x81, 0x7C, 0x2212},
+        {0x81, 0x8F, 0x00A5},
+        {0x81, 0x91, 0x00A2},
+        {0x81, 0x92, 0x00A3},
+        {0x81, 0xCA, 0x00AC},
         // Landmarks: first and last of the table, white/black star order.
-        {0x81, 0x40, 0x3000}, {0x81, 0x99, 0x2606}, {0x81, 0x9A, 0x2605}, {0x82, 0xA0, 0x3042},
-        {0x88, 0x9F, 0x4E9C}, {0xEA, 0xA3, 0x51DC}, {0xEA, 0xA4, 0x7199},
+        {0x81, 0x40, 0x3000},
+        {0x81, 0x99, 0x2606},
+        {0x81, 0x9A, 0x2605},
+        {0x82, 0xA0, 0x3042},
+        {0x88, 0x9F, 0x4E9C},
+        {0xEA, 0xA3, 0x51DC},
+        {0xEA, 0xA4, 0x7199},
     };
-    for (const Known &k : known) {
-        EXPECT_EQ(SjisToUtf8(bytes({k.lead, k.trail})), utf8(k.cp))
-            << std::hex << k.lead << ' ' << k.trail;
+    for (const Known& k : known) {
+        EXPECT_EQ(SjisToUtf8(bytes({k.lead, k.trail})), utf8(k.cp)) << std::hex << k.lead << ' ' << k.trail;
     }
     EXPECT_EQ(entryAt(rowOf(0xEA), 0xA5), "") << "nothing after the last character";
 }
@@ -187,7 +198,7 @@ TEST(SjisRows, HoldsExactlyJisX0208WithWellFormedEntries)
     for (int r = 0; r < 39; ++r) {
         EXPECT_EQ(entryAt(r, 0x7F), "") << std::hex << int{SjisLeadBytes[r]};
         for (int t = 0x40; t <= 0xFC; ++t) {
-            const unsigned char *e = SjisRows[r][t - 0x40];
+            const unsigned char* e = SjisRows[r][t - 0x40];
             const std::string s = entryAt(r, t);
             if (s.empty()) {
                 EXPECT_TRUE(e[1] == 0 && e[2] == 0) << std::hex << int{SjisLeadBytes[r]} << ' ' << t;
@@ -221,8 +232,8 @@ TEST(SjisToUtf8, AgreesWithGlibcOutsideTheOverrides)
         for (int t = 0x40; t <= 0xFC; ++t) {
             const std::string code = bytes({int{SjisLeadBytes[r]}, t});
             const std::string ours = SjisToUtf8(code);
-            if (ours.empty() || std::find(overrides.begin(), overrides.end(), std::pair{int{SjisLeadBytes[r]}, t}) !=
-                                    overrides.end())
+            if (ours.empty() ||
+                std::find(overrides.begin(), overrides.end(), std::pair{int{SjisLeadBytes[r]}, t}) != overrides.end())
                 continue;
             ++compared;
             EXPECT_EQ(iconvSjis(cd, code), ours) << std::hex << int{SjisLeadBytes[r]} << ' ' << t;
@@ -236,7 +247,7 @@ TEST(SjisToUtf8, MatchesPlainByteWalkOnArbitraryInput)
 {
     // Bytes biased towards the interesting classes so runs of ASCII, lead
     // bytes, stray trail bytes and word boundaries all get mixed.
-    const int alphabet[] = {'a', ' ', 0x0A, 0x5C, 0x7E, 0x7F, 0x80, 0x81, 0x82, 0x87, 0x88, 0x9F,
+    const int alphabet[] = {'a',  ' ',  0x0A, 0x5C, 0x7E, 0x7F, 0x80, 0x81, 0x82, 0x87, 0x88, 0x9F,
                             0xA0, 0xB1, 0xDF, 0xE0, 0xEA, 0xEB, 0xFC, 0xFD, 0xFF, 0x40, 0xA4};
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
     auto next = [&state] {

@@ -99,11 +99,14 @@ TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
         {"my.tune.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
         {"tune", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
         // Second bytes 0x5C must not split the names.
-        {"sjis_names.lzh", UnlhaOk,
+        {"sjis_names.lzh",
+         UnlhaOk,
          {{"表.txt", "\x95\x5C\r\n"}, {"ソナタ.mml", "A cde\r\n"}, {"能力表.txt", "\x94\x5C\x97\xCD\r\n"}}},
-        {"folders.lzh", UnlhaOk,
+        {"folders.lzh",
+         UnlhaOk,
          {{"a.mml", "A a\r\n"}, {"b.mml", "A b\r\n"}, {"c.mml", "A c\r\n"}, {"common.txt", "second"}}},
-        {"escape.lzh", UnlhaOk,
+        {"escape.lzh",
+         UnlhaOk,
          {{"evil1.txt", "1"}, {"evil2.txt", "2"}, {"orvel-unlha-evil3.txt", "3"}, {"orvel-unlha-evil4.txt", "4"}}},
         {"symlink.lzh", UnlhaOk, {{"real.mus", "real"}}},
         // Failures: what was read before, or apart from, the failed entry stays.

@@ -27,17 +27,17 @@ const fs::path& ProcessRoot()
         // scripts/fuzz names a folder it removes afterwards, also after a crash.
         const char* given = std::getenv("ORVEL_FUZZ_TMPDIR");
         const fs::path base = given != nullptr && *given != '\0' ? fs::path(given)
-                              : fs::is_directory("/dev/shm")      ? fs::path("/dev/shm")
-                                                                  : fs::temp_directory_path();
+                              : fs::is_directory("/dev/shm")     ? fs::path("/dev/shm")
+                                                                 : fs::temp_directory_path();
         std::string templ = (base / "orvel-fuzz-archive-XXXXXX").string();
         FUZZ_CHECK(::mkdtemp(templ.data()) != nullptr);
         return new fs::path(templ);
     }();
     static const bool cleanup = [] {
         return std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(*root, ec);
-        }) == 0;
+                   std::error_code ec;
+                   fs::remove_all(*root, ec);
+               }) == 0;
     }();
     (void)cleanup;
     return *root;

@@ -137,17 +137,21 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
         bool plantLink = false; // dest/planted.txt starts as a link to a file beside the case folder
     };
     const Case cases[] = {
-        {"dotdot.lzh", UnlhaOk,
+        {"dotdot.lzh",
+         UnlhaOk,
          {{"up1.txt", "up1"}, {"up2.txt", "up2"}, {"up3.txt", "up3"}, {token + "-climb.txt", "climb"}}},
-        {"absolute.lzh", UnlhaOk,
+        {"absolute.lzh",
+         UnlhaOk,
          {{"abs0.txt", "abs0"}, {"abs1.txt", "abs1"}, {"abs2.txt", "abs2"}, {token + "-abs3.txt", "abs3"}}},
-        {"backslash.lzh", UnlhaOk,
+        {"backslash.lzh",
+         UnlhaOk,
          {{"bs0.txt", "bs0"}, {"bs1.txt", "bs1"}, {"bs2.txt", "bs2"}, {"bs3.txt", "bs3"}, {"bs4.txt", "bs4"}}},
         {"links.lzh", UnlhaOk, {{"hardtarget.txt", "hard"}, {"real.txt", "real"}}},
         {"over_link.lzh", UnlhaOk, {{"planted.txt", "new"}}, true},
         // Device, FIFO, socket and folder modes on stored data come out as
         // plain files; a real folder entry is skipped.
-        {"devices.lzh", UnlhaOk,
+        {"devices.lzh",
+         UnlhaOk,
          {{"chr0", "c"}, {"chr1", "c"}, {"blk", "b"}, {"fifo", "f"}, {"sock", "s"}, {"dir", "d"}, {"ok.txt", "ok"}}},
         {"many.lzh", UnlhaOk, many},
         {"long_name.lzh", UnlhaWriteFailed, {{"short.txt", "short"}, {"ok.txt", "ok"}}},
@@ -160,7 +164,8 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
         {"claim_4gib_header.lzh", UnlhaDamaged, {}},
         // Two files are whole; the third would pass the extraction limit and
         // is not kept.
-        {"expands_past_limit.lzh", UnlhaTooLarge,
+        {"expands_past_limit.lzh",
+         UnlhaTooLarge,
          {{"a.bin", std::string(100 << 20, '\0')}, {"b.bin", std::string(100 << 20, '\0')}}},
         {"empty_file.lzh", UnlhaCannotOpen, {}},
         {"end_mark_only.lzh", UnlhaCannotOpen, {}},

@@ -81,8 +81,18 @@ std::unique_ptr<TOrvelDBRecord> Record(const std::string& number, const std::str
 const std::vector<std::string>& HostileFiles()
 {
     static const std::vector<std::string> files = {
-        "a/b.lzh", "a\\b.lzh", "..", ".", "../../escape.lzh", "..\\..\\esc.lzh", "/tmp/abs.lzh", "c:x.lzh",
-        "ctl\x01\x1f.lzh", std::string("nul\0.lzh", 8), "del\x7f.lzh", "line\tend.lzh",
+        "a/b.lzh",
+        "a\\b.lzh",
+        "..",
+        ".",
+        "../../escape.lzh",
+        "..\\..\\esc.lzh",
+        "/tmp/abs.lzh",
+        "c:x.lzh",
+        "ctl\x01\x1f.lzh",
+        std::string("nul\0.lzh", 8),
+        "del\x7f.lzh",
+        "line\tend.lzh",
     };
     return files;
 }
@@ -116,9 +126,9 @@ std::string Garbage(unsigned seed)
 TEST(HostileCatalogue, HostileFieldsSurviveSaveAndLoadByteForByte)
 {
     std::vector<std::string> values = HostileFiles();
-    values.insert(values.end(), {" lead.lzh", "\t\x01lead.lzh", "trail.lzh ", "\"quoted\".lzh", "a,b.lzh", "",
-                                 "\xFF\xFE\x80 not UTF-8", std::string(MiB, 'm'), std::string(MiB, '"'),
-                                 std::string(MiB, ',')});
+    values.insert(values.end(),
+                  {" lead.lzh", "\t\x01lead.lzh", "trail.lzh ", "\"quoted\".lzh", "a,b.lzh", "",
+                   "\xFF\xFE\x80 not UTF-8", std::string(MiB, 'm'), std::string(MiB, '"'), std::string(MiB, ',')});
     TOrvelDatabase db;
     for (std::size_t i = 0; i < values.size(); ++i) {
         auto record = Record(std::to_string(i), values[i]);
@@ -136,7 +146,8 @@ TEST(HostileCatalogue, HostileFieldsSurviveSaveAndLoadByteForByte)
     ASSERT_EQ(loaded.Count(), db.Count());
     for (int i = 0; i < db.Count(); ++i)
         for (int f = 0; f < FieldCount; ++f)
-            EXPECT_TRUE(loaded.GetRecord(i).GetField(f) == db.GetRecord(i).GetField(f)) << "row " << i << " field " << f;
+            EXPECT_TRUE(loaded.GetRecord(i).GetField(f) == db.GetRecord(i).GetField(f))
+                << "row " << i << " field " << f;
     EXPECT_LT(cost.ms, TimeLimitMs);
     EXPECT_LT(cost.peakGrowthKiB, MemoryLimitKiB);
 }
@@ -422,8 +433,7 @@ TEST(HostileCatalogueWindow, FileNamedAtTheLengthLimitIsFetchedAndExtracted)
     QDir().mkpath(served);
     const std::string archive = ReadBytes(QString(ORVEL_FIXTURES_DIR) + "/lzh/level2.lzh");
     WriteBytes(served + "/" + FromUtf8(file), archive);
-    TLocalSite site({"--genre-rows", "3,0,0,0,0,0,0,0,0,0,0,0", "--big-archive",
-                     "3=" + served + "/" + FromUtf8(file)});
+    TLocalSite site({"--genre-rows", "3,0,0,0,0,0,0,0,0,0,0,0", "--big-archive", "3=" + served + "/" + FromUtf8(file)});
     ASSERT_TRUE(site.IsRunning());
     profile.WriteSettings("[Site]\nRankingBaseUrl=" + site.BaseUrl() + "\n");
     TOrvelDatabase catalogue;

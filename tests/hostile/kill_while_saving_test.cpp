@@ -160,13 +160,15 @@ protected:
             while (text.size() < VersionBytes[v]) {
                 const int n = counts[v]++;
                 text += ",\xE2\x98\x85,\"Title " + std::to_string(v) + "-" + std::to_string(n) +
-                        "\",Game,Anna,2008/01/02,\"  1:23\",\" 4\",\"  12,345\",\"" + std::to_string(n) +
-                        "\",m" + std::to_string(100000 + n) + ".lzh\r\n";
+                        "\",Game,Anna,2008/01/02,\"  1:23\",\" 4\",\"  12,345\",\"" + std::to_string(n) + "\",m" +
+                        std::to_string(100000 + n) + ".lzh\r\n";
             }
             (*databases)[v].LoadFromText(text);
         }
         const fs::path target = Folder("catalogue") / "orveldatabase.csv";
-        return Kind{"catalogue", target, {},
+        return Kind{"catalogue",
+                    target,
+                    {},
                     [databases, target](int v) { (*databases)[v].SaveToFile(target.string()); },
                     [target, counts](int v) {
                         TOrvelDatabase db;
@@ -189,7 +191,10 @@ protected:
             ini->WriteInteger("Big", "Count", counts[v]);
             files->push_back(std::move(ini));
         }
-        return Kind{"settings", target, {}, [files](int v) { (*files)[v]->UpdateFile(); },
+        return Kind{"settings",
+                    target,
+                    {},
+                    [files](int v) { (*files)[v]->UpdateFile(); },
                     [target, counts](int v) {
                         const TIniFile ini(target.string());
                         const std::string dataDir = "/home/user/muse data/" + std::to_string(v);
@@ -208,7 +213,10 @@ protected:
             const std::string archive = StoredArchive(VersionBytes[v], random);
             (*streams)[v].WriteAll(archive.data(), static_cast<std::int32_t>(archive.size()));
         }
-        return Kind{"archive", target, {}, [streams, target](int v) { (*streams)[v].SaveToFile(target.string()); },
+        return Kind{"archive",
+                    target,
+                    {},
+                    [streams, target](int v) { (*streams)[v].SaveToFile(target.string()); },
                     [target, scratch](int) {
                         fs::remove_all(scratch);
                         fs::create_directories(scratch);

@@ -74,7 +74,8 @@ public:
         if (it == archives_.end()) {
             TDownloadSTream stream;
             TTransferFlags flags;
-            const TransferResult r = RunTransfer(site_.BaseUrl() + "archives/" + file.toStdString(), 200, stream, flags);
+            const TransferResult r =
+                RunTransfer(site_.BaseUrl() + "archives/" + file.toStdString(), 200, stream, flags);
             it = archives_.emplace(file, r == TransferResult::Complete ? StreamToText(stream) : std::string()).first;
         }
         return it->second;
@@ -226,7 +227,8 @@ public:
         }
         const QString mus = profile_.dataDir + "/mus/";
         for (const QString& folder : QDir(mus).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            const QStringList files = QDir(mus + folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            const QStringList files =
+                QDir(mus + folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
             if (files.isEmpty())
                 continue;
             const auto expected = reference_.Files(folder + ".lzh");
@@ -239,7 +241,8 @@ public:
 
         // Nothing outside the data and configuration folders, no temporary
         // file anywhere.
-        const QStringList top = QDir(profile_.root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList top =
+            QDir(profile_.root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         if (top != QStringList({"cwd", "data", "muse-player", "xdg"}))
             Finding("the profile folder holds " + top.join(", "));
         if (!QDir(profile_.root.filePath("cwd")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
@@ -282,7 +285,10 @@ private:
             case 0: dialog->CancelButton->click(); break;
             case 1: QTest::keyClick(dialog, Qt::Key_Escape); break;
             case 2: QTest::keyClick(dialog, Qt::Key_Return); break; // Cancel is the default button
-            default: dialog->close(); --figures_.cancels; break;   // the close box: ignored during a run
+            default:
+                dialog->close();
+                --figures_.cancels;
+                break; // the close box: ignored during a run
             }
             return;
         }
@@ -401,7 +407,8 @@ void GuiStressTest::randomUserEvents()
 {
     previousHandler = qInstallMessageHandler(QuietPlatformNotes);
     const int seconds = EnvInt("ORVEL_STRESS_SECONDS", 60);
-    std::uint32_t seed = static_cast<std::uint32_t>(EnvInt("ORVEL_STRESS_SEED", int(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff)));
+    std::uint32_t seed =
+        static_cast<std::uint32_t>(EnvInt("ORVEL_STRESS_SEED", int(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff)));
     qInfo("stress: %d s, first seed %u", seconds, seed);
 
     TTestProfile profile;
@@ -412,8 +419,8 @@ void GuiStressTest::randomUserEvents()
     const QString player = profile.root.filePath("muse-player");
     WriteBytes(player, "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    WriteBytes(profile.Ini(), "[orvelplayer]\nDataDir=" + profile.dataDir.toStdString() + "\n[Muse]\nMusePath=" +
-                                  player.toStdString() + "\nMuseOptions=33\n");
+    WriteBytes(profile.Ini(), "[orvelplayer]\nDataDir=" + profile.dataDir.toStdString() +
+                                  "\n[Muse]\nMusePath=" + player.toStdString() + "\nMuseOptions=33\n");
 
     TReference reference;
     QVERIFY(reference.IsRunning());

@@ -94,8 +94,8 @@ TTestProfile::TTestProfile()
 
 void TTestProfile::WriteSettings(const std::string& extra) const
 {
-    WriteBytes(Ini(), "[orvelplayer]\nDataDir=" + dataDir.toStdString() + "\n[Muse]\nMusePath=" +
-                          museExe.toStdString() + "\n" + extra);
+    WriteBytes(Ini(), "[orvelplayer]\nDataDir=" + dataDir.toStdString() +
+                          "\n[Muse]\nMusePath=" + museExe.toStdString() + "\n" + extra);
 }
 
 std::string CatalogueLine(const std::string& state, const std::string& title, const std::string& genre,
@@ -125,8 +125,8 @@ TTestWindow StartWindow()
     window.downloadLzh = std::make_unique<TDownloadLzhDialog>(form);
     window.search = std::make_unique<TSearchDialog>(form);
     window.version = std::make_unique<TVersionDialog>(form);
-    form->AttachDialogs({window.downloadDatabase.get(), window.downloadLzh.get(), window.search.get(),
-                         window.version.get()});
+    form->AttachDialogs(
+        {window.downloadDatabase.get(), window.downloadLzh.get(), window.search.get(), window.version.get()});
     if (!form->StartupCancelled()) {
         form->show();
         // The catalogue is loaded on the start timer's first tick.

@@ -48,9 +48,9 @@ TEST(DownloadStream, GrowthPolicy)
         std::int32_t expected; // capacity afterwards
     };
     const std::vector<Case> cases = {
-        {0, 0, 1, 102400},               // rounded up to a 100 KiB block
-        {204800, 204800, 1, 307200},     // 204800 * 5/4 = 256000, rounded up
-        {2097152, 0, 1, 2150400},        // the reserve already rounds up
+        {0, 0, 1, 102400},                // rounded up to a 100 KiB block
+        {204800, 204800, 1, 307200},      // 204800 * 5/4 = 256000, rounded up
+        {2097152, 0, 1, 2150400},         // the reserve already rounds up
         {102400, 102400, 500000, 614400}, // large writes take what they need
     };
     for (const Case& c : cases) {

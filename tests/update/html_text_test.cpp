@@ -63,9 +63,9 @@ TEST(HtmlText, TextBetween)
     const std::vector<Case> cases = {
         {"<TD><P align=\"center\">3:45</P></TD>", "3:45"},
         {"<TD><P ALIGN=\"CENTER\">3:45</P></TD>", "3:45"},
-        {"<TD><P align=\"center\">3:45</TD>", ""},          // no closing marker
+        {"<TD><P align=\"center\">3:45</TD>", ""},                   // no closing marker
         {"<P align=\"center\">a</P><P align=\"center\">b</P>", "a"}, // first opening counts
-        {"</P><P align=\"center\">x</P>", "x"},             // closing looked for after opening
+        {"</P><P align=\"center\">x</P>", "x"},                      // closing looked for after opening
         {"<P align=\"center\"></P>", ""},
         {"nothing here", ""},
     };

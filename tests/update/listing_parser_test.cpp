@@ -39,18 +39,15 @@ TEST(ListingParser, ReadsEveryFieldOfOrdinaryRows)
     TOrvelDatabase db;
     EXPECT_TRUE(ParseListingPage(Fixture("basic.html"), 1, db, kToday));
     ASSERT_EQ(db.Count(), 3);
-    EXPECT_THAT(Fields(db.GetRecord(0)),
-                ElementsAre("", "\xE2\x98\x85", "春の歌", "Classical", "アンナ", "2008/01/05", "  3:45", " 4",
-                            "  12,345", "   7", "spring.lzh"));
+    EXPECT_THAT(Fields(db.GetRecord(0)), ElementsAre("", "\xE2\x98\x85", "春の歌", "Classical", "アンナ", "2008/01/05",
+                                                     "  3:45", " 4", "  12,345", "   7", "spring.lzh"));
     // An ideographic space makes the star two blanks, whatever follows it;
     // a two-digit year moves into the window.
-    EXPECT_THAT(Fields(db.GetRecord(1)),
-                ElementsAre("", "  ", "Ｇ線上のアリア", "Classical", "バッハ", "2008/12/31", " 12:05", "12",
-                            "1,234,567", "1234", "aria.lzh"));
+    EXPECT_THAT(Fields(db.GetRecord(1)), ElementsAre("", "  ", "Ｇ線上のアリア", "Classical", "バッハ", "2008/12/31",
+                                                     " 12:05", "12", "1,234,567", "1234", "aria.lzh"));
     // No entity decoding; numbers wider than their field stay whole.
-    EXPECT_THAT(Fields(db.GetRecord(2)),
-                ElementsAre("", "", "Plain & Simple", "Classical", "Bob", "1999/10/10", "  0:59", " 1", "     987",
-                            "99999", "plain.lzh"));
+    EXPECT_THAT(Fields(db.GetRecord(2)), ElementsAre("", "", "Plain & Simple", "Classical", "Bob", "1999/10/10",
+                                                     "  0:59", " 1", "     987", "99999", "plain.lzh"));
 }
 
 TEST(ListingParser, RowReaderEdges)
@@ -92,12 +89,16 @@ TEST(ListingParser, QuickLookForTheNextPageAgreesWithTheParser)
 {
     const std::string table = "<TABLE border=\"1\" cellspacing=\"2\" cellpadding=\"2\">\r\n";
     const std::vector<std::string> pages = {
-        Fixture("basic.html"), Fixture("edges.html"), Fixture("fifty.html"), Fixture("no_table.html"),
-        Fixture("unclosed.html"), "",
+        Fixture("basic.html"),
+        Fixture("edges.html"),
+        Fixture("fifty.html"),
+        Fixture("no_table.html"),
+        Fixture("unclosed.html"),
+        "",
         table + "</TABLE>\r\nNEXT\r\n",
-        table + "</TR></TABLE>\r\nnext\r\n",           // ends a row, not the table
+        table + "</TR></TABLE>\r\nnext\r\n",             // ends a row, not the table
         table + "</TR></TABLE>\r\n</table>\r\nNext\r\n", // the second line ends it
-        table + "NEXT\r\n</TABLE>\r\n",                 // NEXT before the end counts not
+        table + "NEXT\r\n</TABLE>\r\n",                  // NEXT before the end counts not
         "NEXT\r\n" + table,
     };
     for (const std::string& page : pages) {

@@ -38,7 +38,7 @@ TEST(SplitUrl, HostPortAndPath)
         {"http://h", "h", 80, "", false},
         {"http://h:port/x", "h", 0, "/x", false}, // no port to connect to
         {"http://h:123456789012/a", "h", 0, "/a", false},
-        {"ftp://h/x", "", 80, "/x", false},      // every other scheme counts as seven characters
+        {"ftp://h/x", "", 80, "/x", false}, // every other scheme counts as seven characters
     };
     for (const Case& c : cases) {
         const TUrlParts parts = SplitUrl(c.url);
@@ -149,7 +149,7 @@ TEST(Transfer, FailuresEndAtOnce)
     const QtMessageHandler previous = qInstallMessageHandler(RecordNetworkWarnings);
     TGarbageServer garbage;
     TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500", "--fault", "p=4=huge",
-                    "--fault", "dl=5=close"});
+                     "--fault", "dl=5=close"});
     ASSERT_TRUE(site.IsRunning());
     struct Case {
         std::string what;
@@ -164,7 +164,9 @@ TEST(Transfer, FailuresEndAtOnce)
         {"closed mid-body", ListingUrl(site.BaseUrl(), 0, 2), 200, {"headers", "block", "closed", "finished"}},
         {"302 closed mid-body", RankingUrl(site.BaseUrl(), "5"), 302, {"headers", "block", "closed", "finished"}},
         {"body over the limit", ListingUrl(site.BaseUrl(), 0, 4), 200, {"closed", "finished"}},
-        {"refused port", "http://127.0.0.1:" + std::to_string(TLocalSite::UnusedPort()) + "/x", 200,
+        {"refused port",
+         "http://127.0.0.1:" + std::to_string(TLocalSite::UnusedPort()) + "/x",
+         200,
          {"closed", "finished"}},
         {"unknown host", "http://no-such-host.invalid/x", 200, {"closed", "finished"}},
         {"not HTTP", garbage.Url(), 200, {"closed", "finished"}},
@@ -189,7 +191,8 @@ TEST(Transfer, CancelWhileWaiting)
 {
     TLocalSite site({"--fault", "p=0=stall"});
     ASSERT_TRUE(site.IsRunning());
-    const FetchRun stalled = Fetch(ListingUrl(site.BaseUrl(), 0, 0), 200, [](TTransferFlags& f) { f.Cancelled = true; });
+    const FetchRun stalled =
+        Fetch(ListingUrl(site.BaseUrl(), 0, 0), 200, [](TTransferFlags& f) { f.Cancelled = true; });
     EXPECT_EQ(stalled.result, TransferResult::Cancelled);
     EXPECT_EQ(stalled.events, (Events{"headers", "closed", "finished"}));
 

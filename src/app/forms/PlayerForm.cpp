@@ -46,7 +46,6 @@ namespace orvel {
 
 namespace {
 
-
 QString WithTrailingSlash(QString folder)
 {
     if (!folder.endsWith(QLatin1Char('/')))
@@ -187,8 +186,9 @@ void TOrvelPlayerForm::CreateMenus()
     addBar(dataMenu, "Bar1");
     SearchCommand = addItem(dataMenu, "SearchCommand", "Search ...", QKeySequence(Qt::CTRL | Qt::Key_S),
                             &TOrvelPlayerForm::SearchCommandClick);
-    RestoreDatabaseCommand = addItem(dataMenu, "RestoreDatabaseCommand", "Restore database",
-                                     QKeySequence(Qt::CTRL | Qt::Key_R), &TOrvelPlayerForm::RestoreDatabaseCommandClick);
+    RestoreDatabaseCommand =
+        addItem(dataMenu, "RestoreDatabaseCommand", "Restore database", QKeySequence(Qt::CTRL | Qt::Key_R),
+                &TOrvelPlayerForm::RestoreDatabaseCommandClick);
     addBar(dataMenu, "Bar2");
     ForceDownloadCommand = addItem(dataMenu, "ForceDownloadCommand", "Force download this music again", {},
                                    &TOrvelPlayerForm::ForceDownloadCommandClick);
@@ -200,7 +200,8 @@ void TOrvelPlayerForm::CreateMenus()
                           &TOrvelPlayerForm::PlayCommandClick);
 
     QMenu* optionMenu = addMenu("OptionMenu", "Option");
-    MusePathCommand = addItem(optionMenu, "MusePathCommand", "Muse path ...", {}, &TOrvelPlayerForm::MusePathCommandClick);
+    MusePathCommand =
+        addItem(optionMenu, "MusePathCommand", "Muse path ...", {}, &TOrvelPlayerForm::MusePathCommandClick);
     MuseOptionsMenu = optionMenu->addMenu(QStringLiteral("Muse options"));
     MuseOptionsMenu->setObjectName(QStringLiteral("MuseOptionsMenu"));
 
@@ -212,26 +213,26 @@ void TOrvelPlayerForm::CreateMenus()
     // shortcut runs its command once.
     OrvelListBoxPopupMenu = new QMenu(this);
     OrvelListBoxPopupMenu->setObjectName(QStringLiteral("OrvelListBoxPopupMenu"));
-    DownloadAndExtractPopupCommand = addItem(OrvelListBoxPopupMenu, "DownloadAndExtractPopupCommand",
-                                             "Download and Extract this music", {},
-                                             &TOrvelPlayerForm::OrvelListBoxDblClick);
+    DownloadAndExtractPopupCommand =
+        addItem(OrvelListBoxPopupMenu, "DownloadAndExtractPopupCommand", "Download and Extract this music", {},
+                &TOrvelPlayerForm::OrvelListBoxDblClick);
     addBar(OrvelListBoxPopupMenu, "BarPopup1");
     SearchPopupCommand = addItem(OrvelListBoxPopupMenu, "SearchPopupCommand", "Search ...",
                                  QKeySequence(Qt::CTRL | Qt::Key_S), &TOrvelPlayerForm::SearchCommandClick);
-    RestoreDatabasePopupCommand = addItem(OrvelListBoxPopupMenu, "RestoreDatabasePopupCommand", "Restore database",
-                                          QKeySequence(Qt::CTRL | Qt::Key_R),
-                                          &TOrvelPlayerForm::RestoreDatabaseCommandClick);
+    RestoreDatabasePopupCommand =
+        addItem(OrvelListBoxPopupMenu, "RestoreDatabasePopupCommand", "Restore database",
+                QKeySequence(Qt::CTRL | Qt::Key_R), &TOrvelPlayerForm::RestoreDatabaseCommandClick);
     addBar(OrvelListBoxPopupMenu, "BarPopup2");
-    ForceDownloadPopupCommand = addItem(OrvelListBoxPopupMenu, "ForceDownloadPopupCommand",
-                                        "Force download this music again", {},
-                                        &TOrvelPlayerForm::ForceDownloadCommandClick);
+    ForceDownloadPopupCommand =
+        addItem(OrvelListBoxPopupMenu, "ForceDownloadPopupCommand", "Force download this music again", {},
+                &TOrvelPlayerForm::ForceDownloadCommandClick);
     ForceExtractPopupCommand = addItem(OrvelListBoxPopupMenu, "ForceExtractPopupCommand", "Force extract this music",
                                        {}, &TOrvelPlayerForm::ForceExtractCommandClick);
 
     FileListBoxPopupMenu = new QMenu(this);
     FileListBoxPopupMenu->setObjectName(QStringLiteral("FileListBoxPopupMenu"));
-    PlayPopupCommand = addItem(FileListBoxPopupMenu, "PlayPopupCommand", "Play ...",
-                               QKeySequence(Qt::CTRL | Qt::Key_M), &TOrvelPlayerForm::PlayCommandClick);
+    PlayPopupCommand = addItem(FileListBoxPopupMenu, "PlayPopupCommand", "Play ...", QKeySequence(Qt::CTRL | Qt::Key_M),
+                               &TOrvelPlayerForm::PlayCommandClick);
 
     for (QAction* action : OrvelListBoxPopupMenu->actions())
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -239,13 +240,11 @@ void TOrvelPlayerForm::CreateMenus()
         action->setShortcutContext(Qt::WidgetShortcut);
 
     OrvelListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(OrvelListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        OrvelListBoxPopupMenu->popup(OrvelListBox->viewport()->mapToGlobal(pos));
-    });
+    connect(OrvelListBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { OrvelListBoxPopupMenu->popup(OrvelListBox->viewport()->mapToGlobal(pos)); });
     FileListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FileListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        FileListBoxPopupMenu->popup(FileListBox->viewport()->mapToGlobal(pos));
-    });
+    connect(FileListBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { FileListBoxPopupMenu->popup(FileListBox->viewport()->mapToGlobal(pos)); });
 }
 
 void TOrvelPlayerForm::CreateMuseOptionsMenu()
@@ -564,8 +563,8 @@ void TOrvelPlayerForm::FileListBoxChange()
     if (name.isEmpty() || !info.isFile())
         return;
     const QString extension = info.suffix().toLower();
-    if (extension == QLatin1String("mus") || extension == QLatin1String("txt") ||
-        extension == QLatin1String("htm") || extension == QLatin1String("html")) {
+    if (extension == QLatin1String("mus") || extension == QLatin1String("txt") || extension == QLatin1String("htm") ||
+        extension == QLatin1String("html")) {
         const std::string text = PaneText(name.toStdString());
         QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -795,8 +794,7 @@ void TOrvelPlayerForm::PlayMusic()
         return;
     if (!QFileInfo(MusePath).isFile() && !SelectMusePath())
         return;
-    const TMuseLaunch launch =
-        MuseLaunchFor(MusePath, MuseOptions, score, FindWine(), JapaneseUtf8Locale());
+    const TMuseLaunch launch = MuseLaunchFor(MusePath, MuseOptions, score, FindWine(), JapaneseUtf8Locale());
     if (!launch.problem.isEmpty()) {
         ShowStatus(QStringLiteral("Cannot play %1: %2.").arg(info.fileName(), launch.problem));
         return;
@@ -812,11 +810,11 @@ void TOrvelPlayerForm::PlayMusic()
         process.setProcessEnvironment(environment);
     }
     if (!process.startDetached())
-        throw OrvelError(QStringLiteral("Unable to run \"%1\": %2")
-                             .arg(QString::fromStdString(
-                                      MuseCommandLine(MusePath.toStdString(), MuseOptions, score.toStdString())),
-                                  process.errorString())
-                             .toStdString());
+        throw OrvelError(
+            QStringLiteral("Unable to run \"%1\": %2")
+                .arg(QString::fromStdString(MuseCommandLine(MusePath.toStdString(), MuseOptions, score.toStdString())),
+                     process.errorString())
+                .toStdString());
 }
 
 } // namespace orvel

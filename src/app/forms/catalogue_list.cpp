@@ -45,10 +45,8 @@ QVariant TCatalogueListModel::data(const QModelIndex& index, int role) const
         const std::string_view text = database_.GetRecord(index.row()).GetField(column.field);
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
-    default:
-        return {};
+    case Qt::TextAlignmentRole: return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
+    default: return {};
     }
 }
 

@@ -17,7 +17,7 @@ TFileListBox::TFileListBox(QWidget* parent) : TListBoxView<QListWidget>(parent)
 const QStringList& TFileListBox::Mask()
 {
     static const QStringList mask = {"*.mus", "*.txt", "*.htm", "*.html", "*.wav", "*.mp3",
-                                     "*.wma", "*.avi", "*.mpg", "*.wmv", "*.asf"};
+                                     "*.wma", "*.avi", "*.mpg", "*.wmv",  "*.asf"};
     return mask;
 }
 

@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     auto downloadLzhDialog = std::make_unique<TDownloadLzhDialog>(playerForm.get());
     auto searchDialog = std::make_unique<TSearchDialog>(playerForm.get());
     auto versionDialog = std::make_unique<TVersionDialog>(playerForm.get());
-    playerForm->AttachDialogs({downloadDatabaseDialog.get(), downloadLzhDialog.get(), searchDialog.get(),
-                               versionDialog.get()});
+    playerForm->AttachDialogs(
+        {downloadDatabaseDialog.get(), downloadLzhDialog.get(), searchDialog.get(), versionDialog.get()});
 
     int result = 0;
     if (!playerForm->StartupCancelled()) {

@@ -165,8 +165,7 @@ void TSearchDialog::ApplyFilter()
         bool passes = true;
         for (const Condition& condition : conditions) {
             const std::string_view field = record.GetField(condition.field);
-            if (condition.whole ? field != condition.text
-                                : field.find(condition.text) == std::string_view::npos) {
+            if (condition.whole ? field != condition.text : field.find(condition.text) == std::string_view::npos) {
                 passes = false;
                 break;
             }

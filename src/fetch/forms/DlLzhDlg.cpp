@@ -74,14 +74,16 @@ TransferResult TDownloadLzhDialog::RunStage(const std::string& url, int expected
             const bool known = total > 0 && total <= std::numeric_limits<int>::max();
             ProgressBar->setRange(0, known ? static_cast<int>(total) : 0);
             ProgressBar->setValue(0);
-            ProgressBar->setFormat(known ? QStringLiteral("0 of %1 bytes").arg(Bytes(total)) : QStringLiteral("0 bytes"));
+            ProgressBar->setFormat(known ? QStringLiteral("0 of %1 bytes").arg(Bytes(total))
+                                         : QStringLiteral("0 bytes"));
             ProgressBar->show();
         };
         hooks.bodyBlock = [this](int) {
             const qint64 received = Stream.GetSize();
             if (ProgressBar->maximum() > 0) {
                 ProgressBar->setValue(static_cast<int>(std::min<qint64>(received, ProgressBar->maximum())));
-                ProgressBar->setFormat(QStringLiteral("%1 of %2 bytes").arg(Bytes(received), Bytes(ProgressBar->maximum())));
+                ProgressBar->setFormat(
+                    QStringLiteral("%1 of %2 bytes").arg(Bytes(received), Bytes(ProgressBar->maximum())));
             } else {
                 ProgressBar->setFormat(QStringLiteral("%1 bytes").arg(Bytes(received)));
             }

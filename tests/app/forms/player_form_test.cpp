@@ -297,8 +297,7 @@ void PlayerFormTest::storedRowIsSelected()
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(form->FileListBox->Directory(), folder);
     form->FormDestroy();
-    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("PlayerForm", "SelectedFileName", "?"),
-             file.toStdString());
+    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("PlayerForm", "SelectedFileName", "?"), file.toStdString());
 }
 
 void PlayerFormTest::headerClickSorts()
@@ -308,7 +307,7 @@ void PlayerFormTest::headerClickSorts()
     std::string many = FivePieces();
     for (int i = 0; i < 60; ++i)
         many += CatalogueLine("", "zz filler " + std::to_string(100 + i), "Other", " " + std::to_string(100 + i),
-                     "f" + std::to_string(i) + ".lzh");
+                              "f" + std::to_string(i) + ".lzh");
     p.WriteCatalogue(many);
     auto form = StartWindow();
     QHeaderView* header = form->OrvelListBox->header();
@@ -457,8 +456,8 @@ void PlayerFormTest::filePaneListsAndShowsTexts()
         int row;
         QString text;
     };
-    for (const Case& c : {Case{1, "line one\nline two\n"}, Case{2, QString::fromUtf8("\xE3\x81\x82 score\n")},
-                          Case{3, ""}}) {
+    for (const Case& c :
+         {Case{1, "line one\nline two\n"}, Case{2, QString::fromUtf8("\xE3\x81\x82 score\n")}, Case{3, ""}}) {
         QListWidgetItem* item = form->FileListBox->item(c.row);
         QTest::mouseClick(form->FileListBox->viewport(), Qt::LeftButton, {},
                           form->FileListBox->visualItemRect(item).center());
@@ -490,8 +489,7 @@ void PlayerFormTest::filePaneReadsAgainOnlyWhenAsked()
 
     // ...but selecting the piece's row again re-reads the folder and file.
     const QModelIndex row = form->ListModel()->index(form->OrvelListBox->SelectedIndex(), 2);
-    QTest::mouseClick(form->OrvelListBox->viewport(), Qt::LeftButton, {},
-                      form->OrvelListBox->visualRect(row).center());
+    QTest::mouseClick(form->OrvelListBox->viewport(), Qt::LeftButton, {}, form->OrvelListBox->visualRect(row).center());
     QCOMPARE(form->TextMemo->toPlainText(), QString("second\n"));
 
     // A folder that does not exist: empty list, empty text.

@@ -108,29 +108,18 @@ void VersionDialogTest::execute()
         shownTitle = title->text();
         shownText = version->text();
         // Rendered as it stands: no mnemonic, no markup, nothing cut off.
-        shownLiterally = title->textFormat() == Qt::PlainText
-                         && version->textFormat() == Qt::PlainText
-                         && version->width() >= version->fontMetrics().horizontalAdvance(text);
+        shownLiterally = title->textFormat() == Qt::PlainText && version->textFormat() == Qt::PlainText &&
+                         version->width() >= version->fontMetrics().horizontalAdvance(text);
         okHasFocus = open.focusWidget() == ok;
         centreOffset = open.frameGeometry().center() - mainWindow_->frameGeometry().center();
 
         QWidget* focus = open.focusWidget() != nullptr ? open.focusWidget() : &open;
         switch (closeBy) {
-        case CloseBy::Enter:
-            QTest::keyClick(focus, Qt::Key_Return);
-            break;
-        case CloseBy::KeypadEnter:
-            QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
-            break;
-        case CloseBy::Escape:
-            QTest::keyClick(focus, Qt::Key_Escape);
-            break;
-        case CloseBy::OkClick:
-            QTest::mouseClick(ok, Qt::LeftButton);
-            break;
-        case CloseBy::CloseBox:
-            open.close();
-            break;
+        case CloseBy::Enter: QTest::keyClick(focus, Qt::Key_Return); break;
+        case CloseBy::KeypadEnter: QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case CloseBy::Escape: QTest::keyClick(focus, Qt::Key_Escape); break;
+        case CloseBy::OkClick: QTest::mouseClick(ok, Qt::LeftButton); break;
+        case CloseBy::CloseBox: open.close(); break;
         }
         closedByAction = !open.isVisible();
     });
@@ -140,8 +129,7 @@ void VersionDialogTest::execute()
     QCOMPARE(shownText, text);
     QVERIFY(shownLiterally);
     QVERIFY(okHasFocus);
-    QVERIFY2(qAbs(centreOffset.x()) <= 1 && qAbs(centreOffset.y()) <= 1,
-             "not centred over the main window");
+    QVERIFY2(qAbs(centreOffset.x()) <= 1 && qAbs(centreOffset.y()) <= 1, "not centred over the main window");
     QVERIFY(closedByAction);
     // Esc works as the Ok button does.
     if (closeBy != CloseBy::CloseBox)

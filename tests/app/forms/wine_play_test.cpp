@@ -118,11 +118,13 @@ void WinePlayTest::play_data()
     QTest::addColumn<int>("options");
     QTest::addColumn<QStringList>("switches");
     QTest::addColumn<bool>("japanese"); // a Japanese locale is installed
-    QTest::newRow("no options") << "data" << "tune.lzh" << 0 << QStringList() << false;
+    QTest::newRow("no options") << "data"
+                                << "tune.lzh" << 0 << QStringList() << false;
     QTest::newRow("all ten options, in table order")
-        << "data" << "tune.lzh" << 1023 << QStringList({"*a", "*e", "*f", "*i", "*m", "*p", "*r", "*s", "*t", "*x"})
-        << false;
-    QTest::newRow("blanks in the score's path") << "my music" << "tune.lzh" << 33 << QStringList({"*a", "*p"}) << false;
+        << "data"
+        << "tune.lzh" << 1023 << QStringList({"*a", "*e", "*f", "*i", "*m", "*p", "*r", "*s", "*t", "*x"}) << false;
+    QTest::newRow("blanks in the score's path") << "my music"
+                                                << "tune.lzh" << 33 << QStringList({"*a", "*p"}) << false;
     QTest::newRow("kanji, Japanese locale") << "data" << Kyoku + ".lzh" << 33 << QStringList({"*a", "*p"}) << true;
 }
 

@@ -14,23 +14,27 @@
 #include <string.h>
 
 /* Temp name then rename, so a test polling for the file never reads half. */
-static void put(const wchar_t *prefix, const wchar_t *ext, const char *buf, int len)
+static void put(const wchar_t* prefix, const wchar_t* ext, const char* buf, int len)
 {
     wchar_t dst[1024], tmp[1040];
     DWORD done = 0;
     HANDLE h;
-    if (wcslen(prefix) + 16 > 1024) return;
-    wcscpy(dst, prefix); wcscat(dst, ext);
-    wcscpy(tmp, dst); wcscat(tmp, L".tmp");
+    if (wcslen(prefix) + 16 > 1024)
+        return;
+    wcscpy(dst, prefix);
+    wcscat(dst, ext);
+    wcscpy(tmp, dst);
+    wcscat(tmp, L".tmp");
     h = CreateFileW(tmp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return;
+    if (h == INVALID_HANDLE_VALUE)
+        return;
     WriteFile(h, buf, (DWORD)len, &done, NULL);
     CloseHandle(h);
     MoveFileExW(tmp, dst, MOVEFILE_REPLACE_EXISTING);
 }
 
 /* UTF-16 to UTF-8 appended at out+pos; returns new length. */
-static int utf8(const wchar_t *s, char *out, int pos, int cap)
+static int utf8(const wchar_t* s, char* out, int pos, int cap)
 {
     int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, out + pos, cap - pos, NULL, NULL);
     return n > 0 ? pos + n - 1 : pos; /* drop the terminating NUL */
@@ -39,14 +43,16 @@ static int utf8(const wchar_t *s, char *out, int pos, int cap)
 int main(void)
 {
     wchar_t prefix[1024];
-    const wchar_t *w = GetCommandLineW();
-    const char *a = GetCommandLineA();
-    wchar_t **argv;
+    const wchar_t* w = GetCommandLineW();
+    const char* a = GetCommandLineA();
+    wchar_t** argv;
     int argc = 0, i, len, cap = 65536;
-    char *buf = malloc(cap);
+    char* buf = malloc(cap);
 
-    if (!buf) return 0;
-    if (!GetEnvironmentVariableW(L"ORVEL_STANDIN_OUT", prefix, 1024)) return 0;
+    if (!buf)
+        return 0;
+    if (!GetEnvironmentVariableW(L"ORVEL_STANDIN_OUT", prefix, 1024))
+        return 0;
 
     len = utf8(w, buf, 0, cap);
     put(prefix, L".w", buf, len);

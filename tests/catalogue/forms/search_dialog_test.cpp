@@ -24,8 +24,8 @@ using namespace orvel;
 
 namespace {
 
-std::unique_ptr<TOrvelDBRecord> MakeRecord(int number, const char* state, const char* star,
-                                           const char* title, const char* genre, const char* author)
+std::unique_ptr<TOrvelDBRecord> MakeRecord(int number, const char* state, const char* star, const char* title,
+                                           const char* genre, const char* author)
 {
     auto record = std::make_unique<TOrvelDBRecord>();
     record->SetField(State, state);
@@ -97,8 +97,7 @@ Conditions ReadConditions(QWidget& dialog)
 {
     return {Child<QComboBox>(dialog, "StateComboBox")->currentIndex(),
             Child<QComboBox>(dialog, "StarComboBox")->currentIndex(),
-            Child<QComboBox>(dialog, "GenreComboBox")->currentIndex(),
-            Child<QLineEdit>(dialog, "TitleEdit")->text(),
+            Child<QComboBox>(dialog, "GenreComboBox")->currentIndex(), Child<QLineEdit>(dialog, "TitleEdit")->text(),
             Child<QLineEdit>(dialog, "AuthorEdit")->text()};
 }
 
@@ -221,11 +220,10 @@ void SearchDialogTest::formAndTabOrder()
         if (widget->focusPolicy() & Qt::TabFocus)
             order << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != nullptr && order.size() < 20
-             && widget->objectName() != QLatin1String("StateComboBox"));
+    } while (widget != nullptr && order.size() < 20 && widget->objectName() != QLatin1String("StateComboBox"));
 
-    QCOMPARE(order, QStringList({"StateComboBox", "StarComboBox", "GenreComboBox", "TitleEdit",
-                                 "AuthorEdit", "ResetButton", "OkButton", "CancelButton"}));
+    QCOMPARE(order, QStringList({"StateComboBox", "StarComboBox", "GenreComboBox", "TitleEdit", "AuthorEdit",
+                                 "ResetButton", "OkButton", "CancelButton"}));
 }
 
 void SearchDialogTest::comboItems_data()
@@ -271,30 +269,40 @@ void SearchDialogTest::applyFilter_data()
 
     // Items - state: 1 "", 2 "+"; star: 1 ★, 2 ☆, 3 two spaces;
     // genre: 1 Popular, 3 Movie, 12 Other.
-    QTest::newRow("no condition: full copy in source order")
-        << 0 << 0 << 0 << "" << "" << QList<int>{1, 2, 3, 4, 5, 6, 7};
-    QTest::newRow("state empty: not @, not +") << 1 << 0 << 0 << "" << "" << QList<int>{1, 4};
-    QTest::newRow("state +") << 2 << 0 << 0 << "" << "" << QList<int>{3, 5, 7};
-    QTest::newRow("star black") << 0 << 1 << 0 << "" << "" << QList<int>{1, 6};
-    QTest::newRow("star white") << 0 << 2 << 0 << "" << "" << QList<int>{2};
-    QTest::newRow("star two spaces: not empty, not one space")
-        << 0 << 3 << 0 << "" << "" << QList<int>{3, 4};
-    QTest::newRow("genre first") << 0 << 0 << 1 << "" << "" << QList<int>{1, 5};
-    QTest::newRow("genre last") << 0 << 0 << 12 << "" << "" << QList<int>{6};
-    QTest::newRow("title is case-sensitive")
-        << 0 << 0 << 0 << "Song" << "" << QList<int>{1, 5, 6};
-    QTest::newRow("title lower case") << 0 << 0 << 0 << "song" << "" << QList<int>{2};
-    QTest::newRow("title leading space is not trimmed")
-        << 0 << 0 << 0 << " Song" << "" << QList<int>{1, 6};
-    QTest::newRow("title of one space is a condition")
-        << 0 << 0 << 0 << " " << "" << QList<int>{1, 2, 4, 5, 6};
-    QTest::newRow("title non-ASCII") << 0 << 0 << 0 << "くら" << "" << QList<int>{7};
-    QTest::newRow("author is case-sensitive")
-        << 0 << 0 << 0 << "" << "Alice" << QList<int>{1, 4};
-    QTest::newRow("title and author must both match")
-        << 0 << 0 << 0 << "Song" << "Bob" << QList<int>{5};
-    QTest::newRow("every condition") << 2 << 3 << 3 << "SO" << "ali" << QList<int>{3};
-    QTest::newRow("nothing matches") << 1 << 2 << 0 << "" << "" << QList<int>{};
+    QTest::newRow("no condition: full copy in source order") << 0 << 0 << 0 << ""
+                                                             << "" << QList<int>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("state empty: not @, not +") << 1 << 0 << 0 << ""
+                                               << "" << QList<int>{1, 4};
+    QTest::newRow("state +") << 2 << 0 << 0 << ""
+                             << "" << QList<int>{3, 5, 7};
+    QTest::newRow("star black") << 0 << 1 << 0 << ""
+                                << "" << QList<int>{1, 6};
+    QTest::newRow("star white") << 0 << 2 << 0 << ""
+                                << "" << QList<int>{2};
+    QTest::newRow("star two spaces: not empty, not one space") << 0 << 3 << 0 << ""
+                                                               << "" << QList<int>{3, 4};
+    QTest::newRow("genre first") << 0 << 0 << 1 << ""
+                                 << "" << QList<int>{1, 5};
+    QTest::newRow("genre last") << 0 << 0 << 12 << ""
+                                << "" << QList<int>{6};
+    QTest::newRow("title is case-sensitive") << 0 << 0 << 0 << "Song"
+                                             << "" << QList<int>{1, 5, 6};
+    QTest::newRow("title lower case") << 0 << 0 << 0 << "song"
+                                      << "" << QList<int>{2};
+    QTest::newRow("title leading space is not trimmed") << 0 << 0 << 0 << " Song"
+                                                        << "" << QList<int>{1, 6};
+    QTest::newRow("title of one space is a condition") << 0 << 0 << 0 << " "
+                                                       << "" << QList<int>{1, 2, 4, 5, 6};
+    QTest::newRow("title non-ASCII") << 0 << 0 << 0 << "くら"
+                                     << "" << QList<int>{7};
+    QTest::newRow("author is case-sensitive") << 0 << 0 << 0 << ""
+                                              << "Alice" << QList<int>{1, 4};
+    QTest::newRow("title and author must both match") << 0 << 0 << 0 << "Song"
+                                                      << "Bob" << QList<int>{5};
+    QTest::newRow("every condition") << 2 << 3 << 3 << "SO"
+                                     << "ali" << QList<int>{3};
+    QTest::newRow("nothing matches") << 1 << 2 << 0 << ""
+                                     << "" << QList<int>{};
 }
 
 void SearchDialogTest::applyFilter()
@@ -365,24 +373,12 @@ void SearchDialogTest::execute()
         QWidget* focus = open.focusWidget();
         focusAtOpen = focus != nullptr ? focus->objectName() : QString();
         switch (closeBy) {
-        case CloseBy::Enter:
-            QTest::keyClick(focus, Qt::Key_Return);
-            break;
-        case CloseBy::KeypadEnter:
-            QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
-            break;
-        case CloseBy::OkClick:
-            QTest::mouseClick(Child<QPushButton>(open, "OkButton"), Qt::LeftButton);
-            break;
-        case CloseBy::Escape:
-            QTest::keyClick(focus, Qt::Key_Escape);
-            break;
-        case CloseBy::CancelClick:
-            QTest::mouseClick(Child<QPushButton>(open, "CancelButton"), Qt::LeftButton);
-            break;
-        case CloseBy::CloseBox:
-            open.close();
-            break;
+        case CloseBy::Enter: QTest::keyClick(focus, Qt::Key_Return); break;
+        case CloseBy::KeypadEnter: QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case CloseBy::OkClick: QTest::mouseClick(Child<QPushButton>(open, "OkButton"), Qt::LeftButton); break;
+        case CloseBy::Escape: QTest::keyClick(focus, Qt::Key_Escape); break;
+        case CloseBy::CancelClick: QTest::mouseClick(Child<QPushButton>(open, "CancelButton"), Qt::LeftButton); break;
+        case CloseBy::CloseBox: open.close(); break;
         }
         closedByAction = !open.isVisible();
     });

@@ -25,8 +25,7 @@ const QStringList kSiteRows = {"--genre-rows", "3,0,0,0,0,0,0,0,0,0,0,0"};
 struct Setup {
     TTestProfile profile;
     TLocalSite site;
-    explicit Setup(const QStringList& faults = {}, const std::string& extraSettings = {})
-        : site(kSiteRows + faults)
+    explicit Setup(const QStringList& faults = {}, const std::string& extraSettings = {}) : site(kSiteRows + faults)
     {
         profile.WriteSettings("[Site]\nRankingBaseUrl=" + site.BaseUrl() +
                               "\n[PlayerForm]\nSelectedFileName=m00003.lzh\n" + extraSettings);
@@ -159,8 +158,7 @@ void FetchFlowTest::failedFetchLeavesNothing_data()
     QTest::newRow("no link") << QStringList{"--fault", "dl=3=nolink"} << "mismatch" << int(TDownloadLzhDialog::Abort);
     QTest::newRow("404 ranking") << QStringList{"--fault", "dl=3=404"} << "" << int(TDownloadLzhDialog::Abort);
     QTest::newRow("404 archive") << QStringList{"--fault", "m00003.lzh=404"} << "" << int(TDownloadLzhDialog::Abort);
-    QTest::newRow("archive cut") << QStringList{"--fault", "m00003.lzh=close"} << ""
-                                 << int(TDownloadLzhDialog::Abort);
+    QTest::newRow("archive cut") << QStringList{"--fault", "m00003.lzh=close"} << "" << int(TDownloadLzhDialog::Abort);
     // A ranking answer cut short is a failed transfer, not a mismatch.
     QTest::newRow("ranking cut") << QStringList{"--fault", "dl=3=close"} << "" << int(TDownloadLzhDialog::Abort);
     QTest::newRow("cancel") << QStringList{"--fault", "m00003.lzh=stall"} << "cancel"
@@ -180,14 +178,14 @@ void FetchFlowTest::failedFetchLeavesNothing()
     // Any message box is noted and closed, so one that should not come
     // fails the test instead of blocking it.
     AnswerModalWhen([&](QWidget* box) {
-            // The message opens over the download dialog.
-            auto* messageBox = qobject_cast<QMessageBox*>(box);
-            if (!messageBox)
-                return false;
-            mismatch = messageBox->text();
-            messageBox->button(QMessageBox::Ok)->click();
-            return true;
-        });
+        // The message opens over the download dialog.
+        auto* messageBox = qobject_cast<QMessageBox*>(box);
+        if (!messageBox)
+            return false;
+        mismatch = messageBox->text();
+        messageBox->button(QMessageBox::Ok)->click();
+        return true;
+    });
     if (answer == "cancel")
         AnswerModal([&](QWidget*) {
             QTimer::singleShot(1000, [&] { QTest::keyClick(window.downloadLzh.get(), Qt::Key_Escape); });
@@ -197,8 +195,8 @@ void FetchFlowTest::failedFetchLeavesNothing()
     QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
 
     QCOMPARE(window.downloadLzh->result(), result);
-    QCOMPARE(mismatch, answer == "mismatch" ? QString("Database mismatch occurred.\r\nUpdate database, please!")
-                                            : QString());
+    QCOMPARE(mismatch,
+             answer == "mismatch" ? QString("Database mismatch occurred.\r\nUpdate database, please!") : QString());
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
     QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList());
@@ -278,8 +276,8 @@ void FetchFlowTest::play_data()
     QTest::newRow("none, Enter") << 0 << QStringList() << "enter";
     QTest::newRow("a and p, double click") << 33 << QStringList({"*a", "*p"}) << "double click";
     QTest::newRow("all ten, Ctrl+M") << (1023 | 4096)
-                                      << QStringList({"*a", "*e", "*f", "*i", "*m", "*p", "*r", "*s", "*t", "*x"})
-                                      << "ctrl+m";
+                                     << QStringList({"*a", "*e", "*f", "*i", "*m", "*p", "*r", "*s", "*t", "*x"})
+                                     << "ctrl+m";
 }
 
 void FetchFlowTest::play()
@@ -289,8 +287,8 @@ void FetchFlowTest::play()
     QFETCH(QString, how);
     TTestProfile p;
     const QString player = WriteRecordingPlayer(p.root.filePath("muse-player"));
-    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n[Muse]\nMusePath=" +
-                            player.toStdString() + "\nMuseOptions=" + std::to_string(options) +
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() +
+                            "\n[Muse]\nMusePath=" + player.toStdString() + "\nMuseOptions=" + std::to_string(options) +
                             "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
     p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
     QDir().mkpath(p.dataDir + "/mus/a");
@@ -321,8 +319,8 @@ void FetchFlowTest::playOnlyScores()
 {
     TTestProfile p;
     const QString player = WriteRecordingPlayer(p.root.filePath("muse-player"));
-    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n[Muse]\nMusePath=" +
-                            player.toStdString() + "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() +
+                            "\n[Muse]\nMusePath=" + player.toStdString() + "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
     p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
     QDir().mkpath(p.dataDir + "/mus/a");
     WriteBytes(p.dataDir + "/mus/a/readme.txt", "text");

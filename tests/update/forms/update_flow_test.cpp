@@ -133,9 +133,8 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     bool early = true;
     if (cancel == "during")
-        AnswerModal([&](QWidget*) {
-            QTimer::singleShot(1500, [&] { window.downloadDatabase->CancelButton->click(); });
-        });
+        AnswerModal(
+            [&](QWidget*) { QTimer::singleShot(1500, [&] { window.downloadDatabase->CancelButton->click(); }); });
     if (cancel == "at once")
         AnswerModal([&](QWidget*) {
             early = window.downloadDatabase->StartTimer->isActive();

@@ -1,5 +1,7 @@
 #include "app/player_settings.h"
 
+#include "support/core_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -8,12 +10,6 @@
 
 namespace orvel {
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(PlayerSettings, WholeFileRoundTripsByteForByte)
 {

@@ -1,4 +1,6 @@
 #include "base/ini_file.h"
+
+#include "support/core_test_support.h"
 #include "base/orvel_error.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,6 @@
 
 namespace orvel {
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(IniFile, MissingFileGivesDefaultsAndIsCreatedOnUpdate)
 {

@@ -401,14 +401,7 @@ TEST(HostileCatalogueWindow, PlainButHostileFilesFailAtTheSiteAndWriteNothing)
         const Snapshot before = Take(profile.root.path());
         QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
         QString message;
-        AnswerModalWhen([&](QWidget* box) {
-            auto* messageBox = qobject_cast<QMessageBox*>(box);
-            if (!messageBox)
-                return false;
-            message = messageBox->text();
-            messageBox->button(QMessageBox::Ok)->click();
-            return true;
-        });
+        CloseNextMessageBox(message);
         const auto start = Clock::now();
         window->DownloadMusic(true);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -475,14 +468,7 @@ TEST(HostileCatalogueWindow, HostileCatalogueFileLoadsOrIsReported)
         profile.WriteSettings();
         profile.WriteCatalogue(c.text);
         QString report;
-        AnswerModalWhen([&](QWidget* box) {
-            auto* messageBox = qobject_cast<QMessageBox*>(box);
-            if (!messageBox)
-                return false;
-            report = messageBox->text();
-            messageBox->button(QMessageBox::Ok)->click();
-            return true;
-        });
+        CloseNextMessageBox(report);
         const auto start = Clock::now();
         auto window = StartWindow();
         if (c.reported)

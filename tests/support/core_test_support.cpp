@@ -8,6 +8,12 @@
 #include <chrono>
 #include <fstream>
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::vector<std::string> Column(const orvel::TOrvelDatabase& db, int field)
 {
     std::vector<std::string> values;

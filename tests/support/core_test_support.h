@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Field field of every record, in order.
 std::vector<std::string> Column(const orvel::TOrvelDatabase& db, int field);
 

@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include "core_test_support.h"
+
 #include "app/forms/VerDlg.h"
 #include "app/forms/catalogue_list.h"
 #include "catalogue/forms/SearchDlg.h"
@@ -9,7 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -26,8 +30,7 @@ void WriteBytes(const QString& path, const std::string& bytes)
 
 std::string ReadBytes(const QString& path)
 {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadFile(path.toStdString());
 }
 
 namespace {
@@ -47,6 +50,28 @@ void WhenModal(std::function<void(QDialog&)> action)
         if (dialog->isVisible())
             dialog->reject();
     });
+}
+
+void CloseNextMessageBox(QString& text)
+{
+    AnswerModalWhen([&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+}
+
+void VerifyFixedDialogFrame(const QDialog& dialog, const QString& name, const QString& caption, QSize size)
+{
+    QCOMPARE(dialog.objectName(), name);
+    QCOMPARE(dialog.windowTitle(), caption);
+    QCOMPARE(dialog.minimumSize(), size);
+    QCOMPARE(dialog.maximumSize(), size);
+    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 void CancelPendingAnswers()

@@ -2,6 +2,7 @@
 
 #include "app/forms/PlayerForm.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,6 +33,9 @@ void WhenModal(std::function<void(QDialog&)> action);
 void AnswerModal(std::function<void(QWidget*)> answer);
 // Offers each modal widget on top to answer until it returns true.
 void AnswerModalWhen(std::function<bool(QWidget*)> answer);
+// Notes the text of the next message box that opens, and closes it with
+// OK; any other modal widget is left alone.
+void CloseNextMessageBox(QString& text);
 // Drops answers still waiting (a test that failed before its dialog came).
 void CancelPendingAnswers();
 
@@ -77,6 +81,10 @@ TTestWindow StartWindow();
 // the events processed while the line is painted, that is, in the middle of
 // the flow that showed the text.
 void StartEveryFlowWhenStatusShown(TTestWindow& window, const QString& text);
+
+// Checks a dialog's fixed frame: form name, caption, a size that cannot
+// change, and no title-bar button but the close box.
+void VerifyFixedDialogFrame(const QDialog& dialog, const QString& name, const QString& caption, QSize size);
 
 // The File of every record, in order.
 QStringList Files(const orvel::TOrvelDatabase& db);

@@ -56,12 +56,7 @@ void VersionDialogTest::cleanupTestCase()
 void VersionDialogTest::form()
 {
     TVersionDialog dialog;
-    QCOMPARE(dialog.objectName(), QStringLiteral("VersionDialog"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("OrvelPlayer"));
-    QCOMPARE(dialog.minimumSize(), QSize(360, 184));
-    QCOMPARE(dialog.maximumSize(), QSize(360, 184));
-    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
-    QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    VerifyFixedDialogFrame(dialog, "VersionDialog", "OrvelPlayer", QSize(360, 184));
 
     auto* title = dialog.findChild<QLabel*>(QStringLiteral("TitleLabel"));
     QVERIFY(title != nullptr);

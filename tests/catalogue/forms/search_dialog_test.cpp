@@ -205,12 +205,7 @@ void SearchDialogTest::controls()
 void SearchDialogTest::formAndTabOrder()
 {
     TSearchDialog dialog;
-    QCOMPARE(dialog.objectName(), QStringLiteral("SearchDialog"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Search music - OrvelPlayer"));
-    QCOMPARE(dialog.minimumSize(), QSize(376, 264));
-    QCOMPARE(dialog.maximumSize(), QSize(376, 264));
-    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
-    QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    VerifyFixedDialogFrame(dialog, "SearchDialog", "Search music - OrvelPlayer", QSize(376, 264));
     QVERIFY(!dialog.testAttribute(Qt::WA_DeleteOnClose));
 
     QStringList order;

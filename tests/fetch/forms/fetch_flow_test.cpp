@@ -177,15 +177,7 @@ void FetchFlowTest::failedFetchLeavesNothing()
     QString mismatch;
     // Any message box is noted and closed, so one that should not come
     // fails the test instead of blocking it.
-    AnswerModalWhen([&](QWidget* box) {
-        // The message opens over the download dialog.
-        auto* messageBox = qobject_cast<QMessageBox*>(box);
-        if (!messageBox)
-            return false;
-        mismatch = messageBox->text();
-        messageBox->button(QMessageBox::Ok)->click();
-        return true;
-    });
+    CloseNextMessageBox(mismatch); // it opens over the download dialog
     if (answer == "cancel")
         AnswerModal([&](QWidget*) {
             QTimer::singleShot(1000, [&] { QTest::keyClick(window.downloadLzh.get(), Qt::Key_Escape); });

@@ -19,4 +19,12 @@ void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, bool wi
     });
 }
 
+void WriteSiteSettings(TIniFile& ini, const TPlayerSettings& settings)
+{
+    ForEachPlayerSetting(settings, [&](const auto& setting, const auto& field) {
+        if (setting.section == "Site")
+            Write(ini, setting, field);
+    });
+}
+
 } // namespace orvel

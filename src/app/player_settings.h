@@ -69,4 +69,8 @@ void ReadPlayerSettings(const TIniFile& ini, TPlayerSettings& settings);
 // stored before: withWindowState false leaves "WindowState" as it is.
 void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, bool withWindowState);
 
+// Writes the "Site" section alone: the site chosen in its dialog is saved at
+// once.
+void WriteSiteSettings(TIniFile& ini, const TPlayerSettings& settings);
+
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace orvel {
 
@@ -46,6 +47,19 @@ protected:
         if (event->buttons() == Qt::NoButton || (event->buttons() & Qt::LeftButton))
             View::mouseMoveEvent(event);
     }
+};
+
+// Draws items as the style does, in rows of a fixed height.
+class TFixedRowDelegate : public QStyledItemDelegate {
+public:
+    TFixedRowDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
+    }
+
+private:
+    int rowHeight_;
 };
 
 } // namespace orvel

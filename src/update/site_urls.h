@@ -20,6 +20,11 @@ inline constexpr std::array<std::string_view, GenreNames.size()> GenreCodes = {
 };
 static_assert(!GenreCodes.back().empty(), "a genre code is missing");
 
+// What keeps url from being a base of the site's endpoints, said to the
+// user; empty when it will do: http:// or https://, a host (and a port),
+// a final "/", no blank or control character.
+std::string SiteBaseUrlProblem(std::string_view url);
+
 // A page of a genre's listing, pages counted from 0. The site separates the
 // page number with ";", not "&".
 inline std::string ListingUrl(std::string_view baseUrl, int genreIndex, int page)

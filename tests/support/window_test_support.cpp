@@ -2,6 +2,7 @@
 
 #include "core_test_support.h"
 
+#include "app/forms/SiteDlg.h"
 #include "app/forms/VerDlg.h"
 #include "app/forms/catalogue_list.h"
 #include "catalogue/forms/SearchDlg.h"
@@ -135,6 +136,7 @@ TTestWindow::TTestWindow(TTestWindow&&) noexcept = default;
 TTestWindow::~TTestWindow()
 {
     // The dialogs first: they are the main window's children.
+    site.reset();
     version.reset();
     search.reset();
     downloadLzh.reset();
@@ -150,8 +152,9 @@ TTestWindow StartWindow()
     window.downloadLzh = std::make_unique<TDownloadLzhDialog>(form);
     window.search = std::make_unique<TSearchDialog>(form);
     window.version = std::make_unique<TVersionDialog>(form);
-    form->AttachDialogs(
-        {window.downloadDatabase.get(), window.downloadLzh.get(), window.search.get(), window.version.get()});
+    window.site = std::make_unique<TSiteDialog>(form);
+    form->AttachDialogs({window.downloadDatabase.get(), window.downloadLzh.get(), window.search.get(),
+                         window.version.get(), window.site.get()});
     if (!form->StartupCancelled()) {
         form->show();
         // The catalogue is loaded on the start timer's first tick.

@@ -18,6 +18,7 @@ namespace orvel {
 class TDownloadDatabaseDialog;
 class TDownloadLzhDialog;
 class TSearchDialog;
+class TSiteDialog;
 class TVersionDialog;
 } // namespace orvel
 
@@ -67,6 +68,7 @@ struct TTestWindow {
     std::unique_ptr<orvel::TDownloadLzhDialog> downloadLzh;
     std::unique_ptr<orvel::TSearchDialog> search;
     std::unique_ptr<orvel::TVersionDialog> version;
+    std::unique_ptr<orvel::TSiteDialog> site;
 
     TTestWindow();
     TTestWindow(TTestWindow&&) noexcept;

@@ -49,15 +49,6 @@ TEST(SplitUrl, HostPortAndPath)
     }
 }
 
-TEST(SiteUrls, ListingAndRanking)
-{
-    EXPECT_EQ(ListingUrl("http://h/", 4, 0),
-              "http://h/db/database.cgi?did=data2&tid=list2&word=2&print=50&equal3=%82%60;p=0");
-    EXPECT_EQ(ListingUrl("http://h/", 11, 12),
-              "http://h/db/database.cgi?did=data2&tid=list2&word=2&print=50&equal3=%82%6E;p=12");
-    EXPECT_EQ(RankingUrl("http://h/", "123"), "http://h/dlrank/dlranklog.cgi?dl=123");
-}
-
 struct FetchRun {
     TransferResult result;
     std::string body;

@@ -1,6 +1,7 @@
 #include "app/forms/PlayerForm.h"
 
 #include "base/utf8_text.h"
+#include "app/forms/SiteDlg.h"
 #include "app/forms/VerDlg.h"
 #include "app/forms/catalogue_list.h"
 #include "ui/error_report.h"
@@ -120,8 +121,12 @@ void TOrvelPlayerForm::CreateComponents()
     VerticalPairSplitter->setSizes({300, 271});
     HorizontalPairSplitter->setSizes({200, 600});
 
+    // The sizes the window is laid out with: a header 24 high, file rows
+    // 21 high, a status bar 19 high without a size grip.
+    OrvelListBox->header()->setFixedHeight(24);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->setSizeGripEnabled(true);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(19);
     // A label rather than a temporary message, which menus clear on hover.
     StatusText = new QLabel(statusBar());
     StatusText->setObjectName(QStringLiteral("StatusText"));
@@ -204,6 +209,8 @@ void TOrvelPlayerForm::CreateMenus()
         addItem(optionMenu, "MusePathCommand", "Muse path ...", {}, &TOrvelPlayerForm::MusePathCommandClick);
     MuseOptionsMenu = optionMenu->addMenu(QStringLiteral("Muse options"));
     MuseOptionsMenu->setObjectName(QStringLiteral("MuseOptionsMenu"));
+    // The site the program talks to, chosen in the window.
+    SiteCommand = addItem(optionMenu, "SiteCommand", "Site ...", {}, &TOrvelPlayerForm::SiteCommandClick);
 
     QMenu* helpMenu = addMenu("HelpMenu", "Help");
     VersionCommand = addItem(helpMenu, "VersionCommand", "Version ...", {}, &TOrvelPlayerForm::VersionCommandClick);
@@ -623,6 +630,23 @@ void TOrvelPlayerForm::RestoreDatabaseCommandClick()
 void TOrvelPlayerForm::MusePathCommandClick()
 {
     SelectMusePath();
+}
+
+void TOrvelPlayerForm::SiteCommandClick()
+{
+    if (!dialogs_.site || !dialogs_.site->Execute(CatalogueBaseUrl, RankingBaseUrl))
+        return;
+    // Used by the next update or fetch, and saved at once.
+    CatalogueBaseUrl = dialogs_.site->CatalogueBaseUrl;
+    RankingBaseUrl = dialogs_.site->RankingBaseUrl;
+    TPlayerSettings settings;
+    settings.catalogueBaseUrl = CatalogueBaseUrl;
+    settings.rankingBaseUrl = RankingBaseUrl;
+    TIniFile ini(IniFileName());
+    WriteSiteSettings(ini, settings);
+    if (!ini.UpdateFile())
+        ShowStatus(QStringLiteral("The site is used until the program ends; it is not saved, as the settings file "
+                                  "could not be read."));
 }
 
 void TOrvelPlayerForm::VersionCommandClick()

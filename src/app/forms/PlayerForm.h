@@ -25,6 +25,7 @@ class TDownloadLzhDialog;
 class TFileListBox;
 class TOrvelListBox;
 class TSearchDialog;
+class TSiteDialog;
 class TVersionDialog;
 
 // The dialogs the main window uses; they are created after it.
@@ -33,6 +34,7 @@ struct TDialogs {
     TDownloadLzhDialog* downloadLzh = nullptr;
     TSearchDialog* search = nullptr;
     TVersionDialog* version = nullptr;
+    TSiteDialog* site = nullptr;
 };
 
 // The main window: the catalogue list above, the piece's folder and the
@@ -123,6 +125,7 @@ public:
     QAction* ForceExtractCommand = nullptr;
     QAction* PlayCommand = nullptr;
     QAction* MusePathCommand = nullptr;
+    QAction* SiteCommand = nullptr;
     QAction* VersionCommand = nullptr;
     QAction* DownloadAndExtractPopupCommand = nullptr;
     QAction* SearchPopupCommand = nullptr;
@@ -187,6 +190,7 @@ private:
     void ForceExtractCommandClick();
     void PlayCommandClick();
     void MusePathCommandClick();
+    void SiteCommandClick();
     void VersionCommandClick();
 
     TDialogs dialogs_;

@@ -9,6 +9,7 @@ TFileListBox::TFileListBox(QWidget* parent) : TListBoxView<QListWidget>(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setItemDelegate(new TFixedRowDelegate(RowHeight, this));
     // A click, and a move made with the keyboard, take the new selection.
     connect(this, &QListWidget::itemClicked, this, [this] { Click(); });
     connect(this, &QListWidget::currentRowChanged, this, [this] { Click(); });

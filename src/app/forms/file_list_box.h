@@ -17,6 +17,8 @@ public:
     explicit TFileListBox(QWidget* parent = nullptr);
 
     static const QStringList& Mask();
+    // Every row's height.
+    static constexpr int RowHeight = 21;
 
     QString Directory() const { return directory_; }
     // Reads the folder again, even when it is already shown; no file is

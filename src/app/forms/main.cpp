@@ -1,4 +1,5 @@
 #include "app/forms/PlayerForm.h"
+#include "app/forms/SiteDlg.h"
 #include "app/forms/VerDlg.h"
 #include "ui/error_report.h"
 #include "catalogue/forms/SearchDlg.h"
@@ -14,14 +15,15 @@ int main(int argc, char** argv)
     TOrvelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvelPlayer"));
 
-    // The five forms, each once for the whole run, the main window first.
+    // The forms, each once for the whole run, the main window first.
     auto playerForm = std::make_unique<TOrvelPlayerForm>();
     auto downloadDatabaseDialog = std::make_unique<TDownloadDatabaseDialog>(playerForm.get());
     auto downloadLzhDialog = std::make_unique<TDownloadLzhDialog>(playerForm.get());
     auto searchDialog = std::make_unique<TSearchDialog>(playerForm.get());
     auto versionDialog = std::make_unique<TVersionDialog>(playerForm.get());
-    playerForm->AttachDialogs(
-        {downloadDatabaseDialog.get(), downloadLzhDialog.get(), searchDialog.get(), versionDialog.get()});
+    auto siteDialog = std::make_unique<TSiteDialog>(playerForm.get());
+    playerForm->AttachDialogs({downloadDatabaseDialog.get(), downloadLzhDialog.get(), searchDialog.get(),
+                               versionDialog.get(), siteDialog.get()});
 
     int result = 0;
     if (!playerForm->StartupCancelled()) {
@@ -34,5 +36,6 @@ int main(int argc, char** argv)
     RunReported([&] { downloadDatabaseDialog->FormDestroy(); });
     RunReported([&] { downloadLzhDialog->FormDestroy(); });
     RunReported([&] { searchDialog->FormDestroy(); });
+    RunReported([&] { siteDialog->FormDestroy(); });
     return result;
 }

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -98,6 +100,7 @@ private slots:
     void listSelectsAsAListBox();
     void unreadableSettingsAreReportedAndKept();
     void positionsNeverShownAreWrittenAsRead();
+    void sizesAsLaidOut();
 };
 
 void PlayerFormTest::firstRunAsksForTheDataDirectory()
@@ -738,6 +741,26 @@ void PlayerFormTest::positionsNeverShownAreWrittenAsRead()
     QCOMPARE(ini.ReadInteger("PlayerForm", "VerticalPosition", 0), 250);
     QCOMPARE(ini.ReadInteger("PlayerForm", "HorizontalPosition", 0), 180);
     QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth2", 0), 150);
+}
+
+void PlayerFormTest::sizesAsLaidOut()
+{
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
+    p.WriteCatalogue(FivePieces());
+    QDir().mkpath(p.dataDir + "/mus/c");
+    WriteBytes(p.dataDir + "/mus/c/a.txt", "a");
+    WriteBytes(p.dataDir + "/mus/c/b.mus", "b");
+    auto form = StartWindow();
+    form->ShowFolder(p.dataDir + "/mus/c");
+    QCOMPARE(form->OrvelListBox->header()->height(), 24);
+    QCOMPARE(form->FileListBox->count(), 2);
+    for (int i = 0; i < form->FileListBox->count(); ++i)
+        QCOMPARE(form->FileListBox->visualItemRect(form->FileListBox->item(i)).height(), 21);
+    QCOMPARE(form->statusBar()->height(), 19);
+    QVERIFY(!form->statusBar()->isSizeGripEnabled());
+    for (const QSizeGrip* grip : form->statusBar()->findChildren<QSizeGrip*>())
+        QVERIFY(!grip->isVisible());
 }
 
 int main(int argc, char** argv)

@@ -64,7 +64,9 @@ QString PieceFile(int number)
 // The archives as the site serves them, from a site without faults.
 class TReference {
 public:
-    TReference() : site_(kGenreRows) {}
+    // It answers for as long as the longest run (the site's own limit is
+    // ten minutes).
+    TReference() : site_(kGenreRows + QStringList{"--max-seconds", "86400"}) {}
     bool IsRunning() const { return site_.IsRunning(); }
     std::string BaseUrl() const { return site_.BaseUrl(); }
 
@@ -222,7 +224,9 @@ public:
         // piece's archive.
         const QString lzh = profile_.dataDir + "/lzh/";
         for (const QString& name : QDir(lzh).entryList(QDir::Files | QDir::Hidden)) {
-            if (ReadBytes(lzh + name) != reference_.Archive(name))
+            if (reference_.Archive(name).empty())
+                Finding("the reference site gave no " + name);
+            else if (ReadBytes(lzh + name) != reference_.Archive(name))
                 Finding("archive " + name + " differs from the site's");
         }
         const QString mus = profile_.dataDir + "/mus/";

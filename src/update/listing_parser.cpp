@@ -40,6 +40,27 @@ constexpr std::string_view SjisIdeographicSpace = "\x81\x40";
 // is no state 3 because Title and Genre are appended together.
 enum class RowState { BetweenRows, Star = 1, Title = 2, Author = 4, Date, Time, Member, Size, Number, File };
 
+// Reads the lines up to and including the table's start; false when the
+// page has no table.
+bool SkipToTable(TLineReader& lines)
+{
+    std::string_view line;
+    while (lines.Next(line))
+        if (ContainsNoCase(TableStart, line))
+            return true;
+    return false;
+}
+
+// Past the table's end: whether a later line links to a next page.
+bool NextPageLinkFollows(TLineReader& lines)
+{
+    std::string_view line;
+    while (lines.Next(line))
+        if (ContainsNoCase(NextPage, line))
+            return true;
+    return false;
+}
+
 std::string StarText(std::string_view line)
 {
     const std::string star = TextBetween(line, StarOpen, StarClose);
@@ -61,13 +82,9 @@ std::unique_ptr<TOrvelDBRecord> MakeRecord(const std::array<std::string, FieldCo
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const CalendarDate& today)
 {
     TLineReader lines(page);
-    std::string_view line;
-
-    bool foundTable = false;
-    while (!foundTable && lines.Next(line))
-        foundTable = ContainsNoCase(TableStart, line);
-    if (!foundTable)
+    if (!SkipToTable(lines))
         return false;
+    std::string_view line;
 
     const std::string genre(GenreNames.at(static_cast<std::size_t>(genreIndex)));
     std::array<std::string, FieldCount> cells;
@@ -154,12 +171,7 @@ bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& tar
         }
     }
 
-    if (!foundTableEnd)
-        return false;
-    while (lines.Next(line))
-        if (ContainsNoCase(NextPage, line))
-            return true;
-    return false;
+    return foundTableEnd && NextPageLinkFollows(lines);
 }
 
 bool ListingHasNextPage(std::string_view page)
@@ -168,21 +180,13 @@ bool ListingHasNextPage(std::string_view page)
     // table's start, the first line after it that ends the table and no row,
     // then a "NEXT" on any later line.
     TLineReader lines(page);
+    if (!SkipToTable(lines))
+        return false;
     std::string_view line;
-    bool found = false;
-    while (!found && lines.Next(line))
-        found = ContainsNoCase(TableStart, line);
-    if (!found)
-        return false;
-    found = false;
-    while (!found && lines.Next(line))
-        found = !ContainsNoCase(RowEnd, line) && ContainsNoCase(TableEnd, line);
-    if (!found)
-        return false;
-    while (lines.Next(line))
-        if (ContainsNoCase(NextPage, line))
-            return true;
-    return false;
+    bool tableEnd = false;
+    while (!tableEnd && lines.Next(line))
+        tableEnd = !ContainsNoCase(RowEnd, line) && ContainsNoCase(TableEnd, line);
+    return tableEnd && NextPageLinkFollows(lines);
 }
 
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target)

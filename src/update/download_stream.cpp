@@ -45,6 +45,12 @@ void TDownloadSTream::Clear()
     SetCapacity(0);
 }
 
+void TDownloadSTream::Empty()
+{
+    size_ = 0;
+    position_ = 0;
+}
+
 char* TDownloadSTream::Reallocate(std::int32_t& newCapacity)
 {
     std::int64_t n = newCapacity;

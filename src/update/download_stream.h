@@ -45,6 +45,8 @@ public:
 
     // Empties the stream and releases its block.
     void Clear();
+    // Empties the stream and keeps its block for the next body.
+    void Empty();
     // Throws OrvelError "Out of memory while expanding memory stream".
     void SetCapacity(std::int32_t newCapacity);
     // Writes the content to destination; the position is not used.

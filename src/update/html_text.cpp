@@ -48,8 +48,15 @@ std::size_t PosNoCase(std::string_view needle, std::string_view haystack)
     const unsigned char firstUpper = AsciiUpper(first);
     const std::size_t last = haystack.size() - n;
     for (std::size_t i = 0; i <= last; ++i) {
-        if (h[i] != first && h[i] != firstUpper)
+        if (first == firstUpper) {
+            // Markers mostly start with '<': memchr finds the candidates.
+            const void* found = std::memchr(h + i, first, last - i + 1);
+            if (!found)
+                return 0;
+            i = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - h);
+        } else if (h[i] != first && h[i] != firstUpper) {
             continue;
+        }
         std::size_t j = 1;
         while (j < n && AsciiLower(h[i + j]) == AsciiLower(k[j]))
             ++j;

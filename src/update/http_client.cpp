@@ -5,6 +5,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace orvel {
 
 TUrlParts SplitUrl(std::string_view url)
@@ -132,7 +134,9 @@ void THttpClient::DeliverBody()
 {
     // No body byte before the status is known.
     while (!closed_ && headersDelivered_ && reply_ && reply_->bytesAvailable() > 0) {
-        const QByteArray block = reply_->read(1 << 20);
+        // Only what is there: a read of a fixed large size allocates that
+        // size, which costs more than the whole page it returns.
+        const QByteArray block = reply_->read(std::min<qint64>(reply_->bytesAvailable(), 1 << 20));
         received_ += block.size();
         Dispatch([&] {
             if (OnBodyBlock)

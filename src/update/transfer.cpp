@@ -49,7 +49,10 @@ void TTransfer::Start(const std::string& url, int expectedStatus)
     // A Cancel pressed before the request was sent wins too: nothing is sent.
     if (flags_.Cancelled)
         return;
-    stream_.Clear();
+    // The block is kept from one request to the next (SetCapacity leaves a
+    // block of that size alone): releasing and mapping it again for every
+    // listing page cost more than the rest of our side of its transfer.
+    stream_.Empty();
     stream_.SetCapacity(ReservedBytes);
     flags_.Busy = true;
     flags_.Succeeded = false;

@@ -66,12 +66,22 @@ TEST(DownloadStream, GrowthPolicy)
     }
 }
 
-TEST(DownloadStream, ClearReleasesTheBlock)
+TEST(DownloadStream, ClearReleasesTheBlockAndEmptyKeepsIt)
 {
     TDownloadSTream s;
     s.SetCapacity(2097152);
     EXPECT_GE(s.GetCapacity(), 2097152);
     s.WriteAll("abc", 3);
+    const char* block = s.Memory();
+    s.Empty();
+    EXPECT_EQ(s.Memory(), block);
+    EXPECT_GE(s.GetCapacity(), 2097152);
+    EXPECT_EQ(s.GetSize(), 0);
+    EXPECT_EQ(s.GetPosition(), 0);
+    char c = 0;
+    EXPECT_EQ(s.Read(&c, 1), 0); // nothing of the old content reads back
+    s.WriteAll("xy", 2);
+    EXPECT_EQ(std::string(s.Memory(), 2), "xy");
     s.Clear();
     EXPECT_EQ(s.GetCapacity(), 0);
     EXPECT_EQ(s.Memory(), nullptr);

@@ -46,6 +46,13 @@ TEST(HtmlText, PosNoCaseFoldsAsciiLettersOnly)
         {"[", "{", 0},       // nor does punctuation next to the letters
         {"abd", "ababd", 3},
         {"toolong", "short", 0},
+        // A needle that starts with a character without case: the candidates
+        // are found by a byte search, up to the last place it fits.
+        {"</a>", "<b><</a>", 5},
+        {"</a>", "x</A>", 2},
+        {"</a>", "</a", 0},
+        {"<<", "a<<", 2},
+        {"<p>", "<p<p<P>", 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PosNoCase(c.needle, c.haystack), c.pos) << c.needle << " in " << c.haystack;

@@ -104,7 +104,7 @@ void TDownloadDatabaseDialog::DownloadDatabase()
                 return;
             }
             const std::string text = StreamToText(Stream);
-            Stream.Clear();
+            Stream.Empty(); // the next page's transfer reuses the block
             // The next page is asked for at once and arrives while this one
             // is parsed: the same requests in the same order, less waiting.
             const bool nextPage = ListingHasNextPage(text);

@@ -55,10 +55,6 @@ bool OpenTemporaryBeside(const QString& path, QFile& file)
     return false;
 }
 
-} // namespace
-
-namespace {
-
 // Opens a regular file for reading; a folder or a device is refused, since
 // reading one gives no sensible size.
 std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& path, std::uint64_t& size)

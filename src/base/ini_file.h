@@ -72,10 +72,6 @@ inline void Write(TIniFile& ini, const TSetting<std::string>& setting, const std
 // Parses a whole string as a decimal 32-bit integer (optional sign).
 bool ParseDecimalInt(const std::string& text, int& value);
 
-} // namespace orvel
-
-namespace orvel {
-
 // The full path of the settings file, set once by the main window when it is
 // created; the dialogs with a stored position read it.
 const std::string& IniFileName();

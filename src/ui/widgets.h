@@ -3,9 +3,13 @@
 #include <QString>
 
 class QDialog;
+class QLabel;
+class QLineEdit;
 class QObject;
+class QPushButton;
 class QSize;
 class QTimer;
+class QWidget;
 
 namespace orvel {
 
@@ -16,5 +20,14 @@ QTimer* MakeTimer(QObject* parent, const char* name, int intervalMs, bool single
 // A dialog with a fixed frame: its form name, its caption, a title bar with
 // only the close button, and a size the user cannot change.
 void MakeFixedDialog(QDialog& dialog, const char* name, const QString& caption, const QSize& size);
+
+// The controls of the dialogs, each named as the form names it and placed
+// at (left, top).
+// A label of plain text, one line high; width 0 makes it as wide as its text.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 0);
+// A one-line edit; height 0 is the style's own.
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, int left, int top, int width, int height = 0);
+// A push button of the dialogs' button size, 88 by 24.
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int left, int top);
 
 } // namespace orvel

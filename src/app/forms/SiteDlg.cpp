@@ -16,31 +16,14 @@ namespace {
 
 constexpr char Section[] = "SiteDialog";
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(left, top, width, 16);
-    return label;
-}
-
 // A field's problem, shown under it in the palette's warning colour.
-QLabel* MakeProblemLabel(QWidget* parent, const char* name, int top)
+QLabel* MakeProblemLabel(QWidget* parent, const QString& name, int top)
 {
     QLabel* label = MakeLabel(parent, name, QString(), 24, top, 392);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
     label->setPalette(palette);
     return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int top)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(24, top, 392, 24);
-    return edit;
 }
 
 // Shows what is wrong with url under its field; true when nothing is.
@@ -57,21 +40,17 @@ TSiteDialog::TSiteDialog(QWidget* parent) : QDialog(parent)
     MakeFixedDialog(*this, Section, QStringLiteral("Site - OrvelPlayer"), QSize(440, 216));
     MakeLabel(this, "CatalogueUrlLabel", QStringLiteral("Catalogue listing (the address in front of db/):"), 24, 16,
               392);
-    CatalogueUrlEdit = MakeEdit(this, "CatalogueUrlEdit", 36);
+    CatalogueUrlEdit = MakeEdit(this, "CatalogueUrlEdit", 24, 36, 392, 24);
     CatalogueUrlProblem = MakeProblemLabel(this, "CatalogueUrlProblem", 62);
     MakeLabel(this, "RankingUrlLabel", QStringLiteral("Download ranking (the address in front of dlrank/):"), 24, 90,
               392);
-    RankingUrlEdit = MakeEdit(this, "RankingUrlEdit", 110);
+    RankingUrlEdit = MakeEdit(this, "RankingUrlEdit", 24, 110, 392, 24);
     RankingUrlProblem = MakeProblemLabel(this, "RankingUrlProblem", 136);
 
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setGeometry(232, 172, 88, 24);
+    OkButton = MakeButton(this, "OkButton", QStringLiteral("OK"), 232, 172);
     OkButton->setDefault(true);
     connect(OkButton, &QPushButton::clicked, this, &TSiteDialog::accept);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(328, 172, 88, 24);
+    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), 328, 172);
     connect(CancelButton, &QPushButton::clicked, this, &TSiteDialog::reject);
 
     LoadStoredPosition(*this, Section);

@@ -12,20 +12,9 @@ TVersionDialog::TVersionDialog(QWidget* parent) : QDialog(parent)
 {
     MakeFixedDialog(*this, "VersionDialog", QStringLiteral("OrvelPlayer"), QSize(360, 184));
 
-    auto* titleLabel = new QLabel(QStringLiteral("OrvelPlayer"), this);
-    titleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->adjustSize();
-    titleLabel->move(24, 24);
-
-    versionLabel_ = new QLabel(this);
-    versionLabel_->setObjectName(QStringLiteral("VersionLabel"));
-    versionLabel_->setTextFormat(Qt::PlainText);
-    versionLabel_->move(24, 56);
-
-    okButton_ = new QPushButton(QStringLiteral("Ok"), this);
-    okButton_->setObjectName(QStringLiteral("OkButton"));
-    okButton_->setGeometry(132, 136, 88, 24);
+    MakeLabel(this, "TitleLabel", QStringLiteral("OrvelPlayer"), 24, 24);
+    versionLabel_ = MakeLabel(this, "VersionLabel", QString(), 24, 56);
+    okButton_ = MakeButton(this, "OkButton", QStringLiteral("Ok"), 132, 136);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -20,16 +20,6 @@ namespace {
 
 constexpr const char* PositionSection = "SearchDialog";
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->adjustSize();
-    label->move(left, top);
-    return label;
-}
-
 QComboBox* MakeComboBox(QWidget* parent, const char* name, int left, int top, int width)
 {
     auto* combo = new QComboBox(parent);
@@ -37,22 +27,6 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, int left, int top, in
     combo->setEditable(false);
     combo->setGeometry(left, top, width, combo->sizeHint().height());
     return combo;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(left, top, width, edit->sizeHint().height());
-    return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, 88, 24);
-    return button;
 }
 
 } // namespace

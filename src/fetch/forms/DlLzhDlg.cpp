@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8_text.h"
+#include "ui/widgets.h"
 #include "update/html_text.h"
 #include "update/site_urls.h"
 
@@ -34,10 +35,7 @@ const char* TDownloadLzhDialog::MismatchMessage()
 TDownloadLzhDialog::TDownloadLzhDialog(QWidget* parent)
     : TDownloadDialog(parent, Section, QStringLiteral("Download - OrvelPlayer"), QSize(312, 112), 112, 72)
 {
-    MessageLabel = new QLabel(this);
-    MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
-    MessageLabel->setTextFormat(Qt::PlainText);
-    MessageLabel->setGeometry(24, 24, 264, 16);
+    MessageLabel = MakeLabel(this, "MessageLabel", QString(), 24, 24, 264);
 
     // Beyond the message: how much of the archive has arrived.
     ProgressBar = new QProgressBar(this);

@@ -21,23 +21,15 @@ constexpr char Section[] = "DownloadDatabaseDialog";
 TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent)
     : TDownloadDialog(parent, Section, QStringLiteral("Update database - OrvelPlayer"), QSize(392, 400), 152, 352)
 {
-    auto* message = new QLabel(QStringLiteral("Download Orvel database"), this);
-    message->setObjectName(QStringLiteral("MessageLabel"));
-    message->setGeometry(24, 24, 171, 16);
+    MakeLabel(this, "MessageLabel", QStringLiteral("Download Orvel database"), 24, 24, 171);
 
     DisplayTimer = MakeTimer(this, "DisplayTimer", 500, false);
     connect(DisplayTimer, &QTimer::timeout, this, &TDownloadDatabaseDialog::DisplayTimerTimer);
 
     for (std::size_t k = 0; k < GenreLabels.size(); ++k) {
         const int top = 56 + 24 * static_cast<int>(k);
-        MarkLabels[k] = new QLabel(this);
-        MarkLabels[k]->setObjectName(QStringLiteral("MarkLabel%1").arg(k));
-        MarkLabels[k]->setTextFormat(Qt::PlainText);
-        MarkLabels[k]->setGeometry(40, top, 20, 16);
-        GenreLabels[k] = new QLabel(FromUtf8(GenreNames[k]), this);
-        GenreLabels[k]->setObjectName(QStringLiteral("GenreLabel%1").arg(k));
-        GenreLabels[k]->setTextFormat(Qt::PlainText);
-        GenreLabels[k]->setGeometry(64, top, 300, 16);
+        MarkLabels[k] = MakeLabel(this, QStringLiteral("MarkLabel%1").arg(k), QString(), 40, top, 20);
+        GenreLabels[k] = MakeLabel(this, QStringLiteral("GenreLabel%1").arg(k), FromUtf8(GenreNames[k]), 64, top, 300);
     }
 }
 

@@ -16,9 +16,7 @@ TDownloadDialog::TDownloadDialog(QWidget* parent, const char* section, const QSt
 {
     MakeFixedDialog(*this, section, caption, size);
 
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(cancelLeft, cancelTop, 88, 24);
+    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), cancelLeft, cancelTop);
     CancelButton->setDefault(true);
     connect(CancelButton, &QPushButton::clicked, this, &TDownloadDialog::CancelButtonClick);
 

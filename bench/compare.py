@@ -95,5 +95,12 @@ def main() -> None:
             ms(f"BM_PaintOneScreenOfRows/large:{large}/bottom:0") * 1000,
             ms(f"BM_PaintOneScreenOfRows/large:{large}/bottom:1") * 1000, "100k" if large else "1k"))
 
+    def pane_line() -> str:
+        times = [ms(f"BM_SelectRowUntilItsTextIsPainted/{k}") for k in range(5)]
+        return ("Row to painted text {:8.1f} ms worst (readme {:.1f}, 2 MiB line {:.1f}, 2 MiB of line ends {:.1f}, "
+                "2 MiB of lines {:.1f}, 512 KiB line {:.1f}; target < 100)").format(max(times), *times)
+    show(pane_line)
+
+
 if __name__ == "__main__":
     main()

@@ -1,6 +1,7 @@
 // Start-up to the first painted list, and the cost of painting one screen of
 // rows at the top and at the bottom of the list, with the catalogues named
-// by $ORVEL_BENCH_CATALOGUE (large) and $ORVEL_BENCH_SMALL_CATALOGUE.
+// by $ORVEL_BENCH_CATALOGUE (large) and $ORVEL_BENCH_SMALL_CATALOGUE; the
+// time from selecting a row to its file's text painted in the pane.
 
 #include "app/forms/PlayerForm.h"
 #include "app/forms/catalogue_list.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,6 +102,43 @@ BENCHMARK(BM_PaintOneScreenOfRows)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"large", "bottom"})
     ->Unit(benchmark::kMicrosecond);
+
+// Arg: the file the piece's folder holds. Each must show within 100 ms.
+void BM_SelectRowUntilItsTextIsPainted(benchmark::State& state)
+{
+    static const char* const names[] = {"readme", "one 2 MiB line", "2 MiB of line ends", "2 MiB of short lines",
+                                        "512 KiB line of A"};
+    std::string text;
+    switch (state.range(0)) {
+    case 0:
+        for (int i = 0; i < 60; ++i)
+            text += "A piece of music, its author, and how to play it.\r\n";
+        break;
+    case 1: text.assign(2 << 20, 'D'); break;
+    case 2: text.assign(2 << 20, '\n'); break;
+    case 3:
+        while (text.size() < (2u << 20))
+            text += std::string(60, 'a') + "\r\n";
+        break;
+    default: text.assign(512 << 10, 'A'); break;
+    }
+    QTemporaryDir catalogueDir;
+    const QString catalogue = catalogueDir.filePath("orveldatabase.csv");
+    std::ofstream(catalogue.toStdString(), std::ios::binary)
+        << ",,Piece,Game,Anna,2008/01/02,\"  1:23\",\" 4\",\"  12,345\",\"   1\",piece.lzh\r\n";
+    Profile profile(catalogue.toUtf8().constData());
+    QDir().mkpath(profile.root.filePath("data/mus/piece"));
+    std::ofstream(profile.root.filePath("data/mus/piece/readme.txt").toStdString(), std::ios::binary) << text;
+    auto form = StartedForm();
+    for (auto _ : state) {
+        // Selecting the row reads its folder and its first file again.
+        form->SelectByFileName("piece.lzh");
+        form->TextMemo->viewport()->repaint();
+    }
+    state.SetLabel(names[state.range(0)]);
+    state.counters["shown_chars"] = static_cast<double>(form->TextMemo->toPlainText().size());
+}
+BENCHMARK(BM_SelectRowUntilItsTextIsPainted)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -142,6 +142,12 @@ def archives(sandbox: bytes) -> dict[str, bytes]:
         for name in (b"a.bin", b"b.bin", b"c.bin")
     ])
 
+    # 512 KiB of one letter on one line, in 2 KB: a text that Qt would take
+    # many seconds to lay out if the file pane showed it whole.
+    a["long_line.lzh"] = lzh.archive([
+        lzh.entry(b"long.txt", b"A" * (512 << 10), level=2, method=b"-lh5-"),
+    ])
+
     a["empty_file.lzh"] = b""
     a["end_mark_only.lzh"] = lzh.archive([])
 

@@ -7,21 +7,72 @@
 
 namespace orvel {
 
-std::string PaneText(const std::string& path, std::size_t limit)
+namespace {
+
+std::string Grouped(std::uint64_t n)
+{
+    return GroupThousands(std::to_string(n));
+}
+
+// The length of the longest start of line within limit bytes that splits
+// no two-byte character.
+std::size_t WholeCharacters(std::string_view line, std::size_t limit)
+{
+    std::size_t end = 0;
+    while (end < line.size()) {
+        const std::size_t next = end + static_cast<std::size_t>(SjisCharLength(static_cast<unsigned char>(line[end])));
+        if (next > limit)
+            break;
+        end = next;
+    }
+    return end;
+}
+
+} // namespace
+
+std::string PaneText(const std::string& path, const TPaneLimits& limits)
 {
     std::uint64_t size = 0;
-    std::string bytes = ReadFileStart(path, limit, size);
-    const bool cut = size > bytes.size();
+    const std::string read = ReadFileStart(path, limits.bytes, size);
+    std::string_view bytes = read;
+    bool cut = size > bytes.size();
     if (cut) {
-        // Cut at the last line end, so that no character is split in two.
-        const std::size_t end = bytes.find_last_of("\r\n");
-        if (end != std::string::npos)
-            bytes.resize(end + 1);
+        // Cut at the last line end, so that no character is split in two; a
+        // file without one is one long line, cut below.
+        if (const std::size_t end = bytes.find_last_of("\r\n"); end != std::string_view::npos)
+            bytes = bytes.substr(0, end + 1);
     }
-    std::string text = SjisToUtf8(JoinLinesCrLf(bytes));
+
+    // Joined in Shift_JIS and converted as a whole, as the file reads: a lead
+    // byte at a line's end takes the CR after it.
+    std::string joined;
+    joined.reserve(bytes.size() + bytes.size() / 16 + 2);
+    TLineReader lines(bytes);
+    std::size_t shownLines = 0;
+    std::size_t shownBytes = 0;
+    for (std::string_view line; lines.Next(line);) {
+        if (shownLines == limits.lines) {
+            cut = true;
+            break;
+        }
+        if (line.size() > limits.lineBytes) {
+            const std::size_t kept = WholeCharacters(line, limits.lineBytes);
+            joined.append(line.substr(0, kept));
+            // A line that runs past what was read has no known length.
+            const bool runsOn = cut && line.data() + line.size() == bytes.data() + bytes.size();
+            joined += " [Only the first " + Grouped(kept) + (runsOn ? "" : " of " + Grouped(line.size())) +
+                      " bytes of this line are shown.]";
+        } else {
+            joined.append(line);
+        }
+        joined += "\r\n";
+        ++shownLines;
+        shownBytes = lines.Offset();
+    }
+
+    std::string text = SjisToUtf8(joined);
     if (cut)
-        text += "[Only the first " + GroupThousands(std::to_string(bytes.size())) + " of " +
-                GroupThousands(std::to_string(size)) + " bytes of this file are shown.]\r\n";
+        text += "[Only the first " + Grouped(shownBytes) + " of " + Grouped(size) + " bytes of this file are shown.]\r\n";
     return text;
 }
 

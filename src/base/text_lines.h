@@ -11,7 +11,10 @@ namespace orvel {
 // all read this way.
 class TLineReader {
 public:
-    explicit TLineReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    explicit TLineReader(std::string_view text)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size())
+    {
+    }
 
     // The next line, without its line end; false after the last one.
     bool Next(std::string_view& line)
@@ -24,11 +27,15 @@ public:
         line = std::string_view(p_, static_cast<std::size_t>(q - p_));
         if (q < end_ && *q == '\r' && q + 1 < end_ && q[1] == '\n')
             ++q;
-        p_ = q + 1;
+        p_ = q < end_ ? q + 1 : end_;
         return true;
     }
 
+    // Bytes of the text read so far, line ends included.
+    std::size_t Offset() const { return static_cast<std::size_t>(p_ - begin_); }
+
 private:
+    const char* begin_;
     const char* p_;
     const char* end_;
 };

@@ -167,6 +167,8 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
         {"expands_past_limit.lzh",
          UnlhaTooLarge,
          {{"a.bin", std::string(100 << 20, '\0')}, {"b.bin", std::string(100 << 20, '\0')}}},
+        // Extracted as it is; the file pane bounds what it shows of it.
+        {"long_line.lzh", UnlhaOk, {{"long.txt", std::string(512 << 10, 'A')}}},
         {"empty_file.lzh", UnlhaCannotOpen, {}},
         {"end_mark_only.lzh", UnlhaCannotOpen, {}},
         {"zero_length.lzh", UnlhaOk, {{"e0.txt", ""}, {"e1.txt", ""}, {"e2.txt", ""}, {"e5.txt", ""}}},

@@ -12,8 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cstdlib>
+#include <utility>
 
 using namespace orvel;
 
@@ -110,6 +114,7 @@ private slots:
     void cancelBeforeTheTaskStartsWins();
     void noFlowStartsInsideAFetch();
     void folderInTheArchivePlaceIsNoArchive();
+    void hugeLinesAreShownBounded();
 };
 
 void FetchFlowTest::doubleClickFetchesAndExtracts()
@@ -431,6 +436,40 @@ void FetchFlowTest::folderInTheArchivePlaceIsNoArchive()
     QCOMPARE(error, QString("Unable to create file \"%1\"").arg(s.Lzh()));
     QVERIFY(QFileInfo(s.Lzh()).isDir());
     QVERIFY(!window->FlowRunning());
+}
+
+void FetchFlowTest::hugeLinesAreShownBounded()
+{
+    // The site serves, as piece 3's archive, one text of 512 KiB of "A" on
+    // a single line; piece 2's folder holds one line of 2 MiB.
+    QTemporaryDir hostile;
+    const QString generate = QStringLiteral("python3 '%1/make_hostile_archives.py' '%2' '%2'")
+                                 .arg(QStringLiteral(ORVEL_TOOLS_DIR), hostile.path());
+    QCOMPARE(std::system(generate.toUtf8().constData()), 0);
+    const QString served = hostile.filePath("m00003.lzh");
+    QVERIFY(QFile::rename(hostile.filePath("long_line.lzh"), served));
+    Setup s({"--big-archive", "3=" + served});
+    QVERIFY(s.site.IsRunning());
+    QDir().mkpath(s.Mus("m00002"));
+    WriteBytes(s.Mus("m00002") + "/line.txt", std::string(2 << 20, 'D'));
+    const QString longLine = QString(4096, 'A') + " [Only the first 4,096 of 524,288 bytes of this line are shown.]\n";
+    const QString hugeLine = QString(4096, 'D') + " [Only the first 4,096 of 2,097,152 bytes of this line are shown.]\n";
+    {
+        auto window = StartWindow();
+        window->OrvelListBox->setFocus();
+        QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+        QCOMPARE(window->FileListBox->FileName(), s.Mus() + "/long.txt");
+        QCOMPARE(window->TextMemo->toPlainText(), longLine);
+        QTest::keyClick(window->OrvelListBox, Qt::Key_Down);
+        QCOMPARE(window->TextMemo->toPlainText(), hugeLine);
+    }
+    // At start-up, the row selected last is shown the same way.
+    for (const auto& [selected, text] : {std::pair{"m00003.lzh", longLine}, std::pair{"m00002.lzh", hugeLine}}) {
+        s.profile.WriteSettings("[PlayerForm]\nSelectedFileName=" + std::string(selected) + "\n");
+        auto window = StartWindow();
+        QCOMPARE(window->SelectedFileName(), std::string(selected));
+        QCOMPARE(window->TextMemo->toPlainText(), text);
+    }
 }
 
 QTEST_MAIN(FetchFlowTest)

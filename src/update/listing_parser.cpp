@@ -174,19 +174,22 @@ bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& tar
     return foundTableEnd && NextPageLinkFollows(lines);
 }
 
-bool ListingHasNextPage(std::string_view page)
+TListingShape ListingShape(std::string_view page)
 {
     // The same walk as ParseListingPage's, without reading the rows: the
     // table's start, the first line after it that ends the table and no row,
     // then a "NEXT" on any later line.
+    TListingShape shape;
     TLineReader lines(page);
     if (!SkipToTable(lines))
-        return false;
+        return shape;
+    shape.hasTable = true;
     std::string_view line;
     bool tableEnd = false;
     while (!tableEnd && lines.Next(line))
         tableEnd = !ContainsNoCase(RowEnd, line) && ContainsNoCase(TableEnd, line);
-    return tableEnd && NextPageLinkFollows(lines);
+    shape.hasNextPage = tableEnd && NextPageLinkFollows(lines);
+    return shape;
 }
 
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target)

@@ -16,10 +16,19 @@ class TStream;
 // OrvelError; the records of the rows before it stay in target.
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const CalendarDate& today);
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target);
-// Whether a page links to a further page, exactly as ParseListingPage says
-// it, read without parsing the rows: the next page can be asked for while
-// this one is parsed.
-bool ListingHasNextPage(std::string_view page);
+// What a page is, read without parsing its rows: whether it holds the
+// listing's table at all (a site's error or welcome page does not), and
+// whether it links to a further page exactly as ParseListingPage says it,
+// so that the next page can be asked for while this one is parsed.
+struct TListingShape {
+    bool hasTable = false;
+    bool hasNextPage = false;
+};
+TListingShape ListingShape(std::string_view page);
+inline bool ListingHasNextPage(std::string_view page)
+{
+    return ListingShape(page).hasNextPage;
+}
 // The same for a page held in a download stream.
 bool ParseListingPage(TStream& stream, int genreIndex, TOrvelDatabase& target);
 

@@ -105,6 +105,12 @@ TEST(ListingParser, QuickLookForTheNextPageAgreesWithTheParser)
         TOrvelDatabase db;
         EXPECT_EQ(ListingHasNextPage(page), ParseListingPage(page, 0, db, kToday)) << page.substr(0, 80);
     }
+    // A page without the table is none of the listing's: a site's error or
+    // welcome page. A table without rows is an empty genre.
+    EXPECT_FALSE(ListingShape("<html><body>Welcome</body></html>").hasTable);
+    EXPECT_FALSE(ListingShape(Fixture("no_table.html")).hasTable);
+    EXPECT_TRUE(ListingShape(table + "</TABLE>\r\n").hasTable);
+    EXPECT_TRUE(ListingShape(Fixture("fifty.html")).hasTable);
     EXPECT_TRUE(ListingHasNextPage(table + "</TABLE>\r\nNEXT\r\n"));
     EXPECT_FALSE(ListingHasNextPage(table + "</TR></TABLE>\r\nnext\r\n"));
     EXPECT_TRUE(ListingHasNextPage(table + "</TR></TABLE>\r\n</table>\r\nNext\r\n"));

@@ -20,6 +20,7 @@ Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--fault SU
       nolink         (ranking) a 302 whose body holds no link
       wronglink      (ranking) a 302 linking to another piece's archive
       huge           a body announced as 3 GB, of which 64 KiB come
+      welcome        200 with a page of the server's own, no listing in it
   --big-archive NUMBER=PATH: the ranking answer for NUMBER links to the archive
       file at PATH (served as /archives/<its name>), for the fetch benchmark.
   The server stops by itself after --max-seconds (default 3600).
@@ -172,6 +173,9 @@ class Handler(BaseHTTPRequestHandler):
         kind = self.fault()
         if kind in ("404", "500"):
             self.send(int(kind), f"<HTML><BODY>{kind}</BODY></HTML>".encode())
+            return
+        if kind == "welcome":
+            self.send(200, b"<html><body>Welcome</body></html>")
             return
         base = f"http://{self.headers.get('Host', '127.0.0.1')}/"
         path, _, query = self.path.partition("?")

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -131,7 +132,12 @@ void TOrvelPlayerForm::CreateComponents()
     StatusText = new QLabel(statusBar());
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setTextFormat(Qt::PlainText);
-    statusBar()->addWidget(StatusText, 1);
+    statusBar()->addWidget(StatusText);
+    StatusReason = new QLabel(statusBar());
+    StatusReason->setObjectName(QStringLiteral("StatusReason"));
+    StatusReason->setTextFormat(Qt::PlainText);
+    StatusReason->setForegroundRole(QPalette::PlaceholderText);
+    statusBar()->addWidget(StatusReason, 1);
 
     StartTimer = MakeTimer(this, "StartTimer", 100, true);
     connect(StartTimer, &QTimer::timeout, this, &TOrvelPlayerForm::StartTimerTimer);
@@ -512,10 +518,12 @@ void TOrvelPlayerForm::SetRecordStatus(const std::string& fileName, int status)
     }
 }
 
-void TOrvelPlayerForm::ShowStatus(const QString& text)
+void TOrvelPlayerForm::ShowStatus(const QString& text, const QString& reason)
 {
     StatusText->setText(text);
-    emit statusShown(text);
+    StatusReason->setText(reason.isEmpty() ? QString() : QStringLiteral("Reason: ") + reason);
+    StatusText->setToolTip(reason);
+    emit statusShown(text, reason);
     // Painted before the caller goes on with a long operation.
     QCoreApplication::processEvents();
     ClearStatusTimer->stop();
@@ -526,6 +534,8 @@ void TOrvelPlayerForm::ClearStatusTimerTimer()
 {
     ClearStatusTimer->stop();
     StatusText->clear();
+    StatusText->setToolTip(QString());
+    StatusReason->clear();
 }
 
 void TOrvelPlayerForm::OrvelHeaderControlSectionClick(int section)
@@ -716,19 +726,41 @@ void TOrvelPlayerForm::UpdateDatabase()
     TDownloadDatabaseDialog* dialog = dialogs_.downloadDatabase;
     if (dialog)
         dialog->CatalogueBaseUrl = CatalogueBaseUrl;
+    const QString failed = QStringLiteral("Update Orvel database !!! FAILED !!!.");
     if (!dialog || !dialog->Execute()) {
-        ShowStatus(QStringLiteral("Update Orvel database !!! FAILED !!!."));
+        ShowStatus(failed, dialog ? dialog->FailureReason() : QString());
         return;
     }
     ShowStatus(QStringLiteral("Now processing data. Wait for a while, please."));
-    dialog->DownloadedDatabase.MergeStates(MasterDatabase);
-    MasterDatabase.Assign(dialog->DownloadedDatabase);
+    TOrvelDatabase& downloaded = dialog->DownloadedDatabase;
+    downloaded.MergeStates(MasterDatabase);
+    // A site that lost most of its pages would take most of the catalogue
+    // with it: the user decides.
+    const int kept = MasterDatabase.Count();
+    if (2LL * downloaded.Count() < kept && !ReplaceWithSmallerCatalogue(downloaded.Count(), kept)) {
+        ShowStatus(failed, QStringLiteral("you kept your catalogue of %L1 pieces").arg(kept));
+        return;
+    }
+    MasterDatabase.Assign(downloaded);
     // Both copies get the same bytes, each replaced atomically.
     const std::string text = MasterDatabase.ToText();
     WriteFileAtomically(DatabaseFileName.toStdString(), text);
     WriteFileAtomically((DataDir + QStringLiteral("orveldatabase.csv")).toStdString(), text);
     RestoreDatabase();
     ShowStatus(QStringLiteral("Update Orvel database success."));
+}
+
+bool TOrvelPlayerForm::ReplaceWithSmallerCatalogue(int newCount, int currentCount)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("OrvelPlayer"),
+                    QStringLiteral("The site's listing gives a catalogue of %L1 pieces; yours holds %L2.\n\n"
+                                   "A site that lost most of its pages answers so. Replace your catalogue with it?")
+                        .arg(newCount)
+                        .arg(currentCount),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("ReplaceCatalogueQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TOrvelPlayerForm::DownloadMusic(bool force)

@@ -68,7 +68,8 @@ public:
     void RestoreDatabase();
     void SortDatabase(int column);
     void SetRecordStatus(const std::string& fileName, int status);
-    void ShowStatus(const QString& text);
+    // reason: why a step failed, in plain words, shown beside the text.
+    void ShowStatus(const QString& text, const QString& reason = {});
 
     // The data directory pane.
     QString MusicFolderFor(const std::string& fileName) const;
@@ -108,8 +109,9 @@ public:
     TOrvelListBox* OrvelListBox = nullptr;
     TFileListBox* FileListBox = nullptr;
     QPlainTextEdit* TextMemo = nullptr;
-    // The status bar's one text.
+    // The status bar's text, and the reason for a failure beside it.
     QLabel* StatusText = nullptr;
+    QLabel* StatusReason = nullptr;
     QTimer* StartTimer = nullptr;
     QTimer* ClearStatusTimer = nullptr;
     QFileDialog* DataDirDialog = nullptr;
@@ -141,8 +143,8 @@ public:
     static QString DefaultMusePath();
 
 signals:
-    // Every text the status line is given, as it is given.
-    void statusShown(const QString& text);
+    // Every text the status line is given, as it is given, with its reason.
+    void statusShown(const QString& text, const QString& reason);
 
 protected:
     // Closing while a flow runs closes the window once the flow has ended.
@@ -166,6 +168,9 @@ private:
     // that folder with the piece's row selected.
     void ExtractPiece(const std::string& file);
     void ReloadListRows();
+    // Asks whether a catalogue of newCount pieces replaces the current one
+    // of currentCount; true for Yes.
+    bool ReplaceWithSmallerCatalogue(int newCount, int currentCount);
     void CreateComponents();
     void CreateMenus();
     void CreateMuseOptionsMenu();

@@ -73,6 +73,9 @@ void TDownloadDatabaseDialog::Run()
 void TDownloadDatabaseDialog::DownloadDatabase()
 {
     DownloadedDatabase.Clear();
+    // A site that answers with pages of its own (a mistyped address, a
+    // portal, maintenance) must not replace the catalogue with nothing.
+    bool listingSeen = false;
     const TTransferHooks hooks{
         [this](qint64) { DisplayTimer->start(); },
         [this](int size) { ReceivedBytes += size; },
@@ -99,7 +102,9 @@ void TDownloadDatabaseDialog::DownloadDatabase()
             Stream.Empty(); // the next page's transfer reuses the block
             // The next page is asked for at once and arrives while this one
             // is parsed: the same requests in the same order, less waiting.
-            const bool nextPage = ListingHasNextPage(text);
+            const TListingShape shape = ListingShape(text);
+            listingSeen = listingSeen || shape.hasTable;
+            const bool nextPage = shape.hasNextPage;
             std::unique_ptr<TTransfer> next;
             if (nextPage) {
                 next = std::make_unique<TTransfer>(Stream, flags_, hooks);
@@ -120,8 +125,16 @@ void TDownloadDatabaseDialog::DownloadDatabase()
         MarkLabels[k]->setText(QStringLiteral("v"));
         ShowProgress("");
     }
+    if (flags_.Cancelled) {
+        done(Cancel);
+        return;
+    }
+    if (!listingSeen) {
+        Fail(QStringLiteral("the site's pages hold no catalogue listing"));
+        return;
+    }
     DownloadedDatabase.Sort(Number, false);
-    done(flags_.Cancelled ? Cancel : Ok);
+    done(Ok);
 }
 
 } // namespace orvel

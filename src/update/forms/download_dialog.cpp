@@ -37,6 +37,7 @@ bool TDownloadDialog::RunModal()
     // Cleared before the dialog shows, so a Cancel pressed before the task
     // starts is not forgotten.
     flags_.Cancelled = false;
+    failureReason_.clear();
     StartTimer->start();
     CancelButton->setFocus();
     exec();
@@ -59,6 +60,12 @@ void TDownloadDialog::StartTimerTimer()
         return;
     }
     running_ = false;
+}
+
+void TDownloadDialog::Fail(const QString& reason)
+{
+    failureReason_ = reason;
+    done(Abort);
 }
 
 void TDownloadDialog::reject()

@@ -23,6 +23,8 @@ public:
 
     // Writes the dialog's position; called once at program end.
     void FormDestroy();
+    // Why the last run ended with Abort, in plain words; empty otherwise.
+    const QString& FailureReason() const { return failureReason_; }
 
     QPushButton* CancelButton = nullptr;
     QTimer* StartTimer = nullptr;
@@ -42,6 +44,9 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
+    // Ends the run with Abort, saying why.
+    void Fail(const QString& reason);
+
     TTransferFlags flags_;
 
 private:
@@ -50,6 +55,7 @@ private:
 
     const char* section_;
     bool running_ = false;
+    QString failureReason_;
 };
 
 } // namespace orvel

@@ -7,6 +7,7 @@
 #include "support/window_test_support.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -58,6 +59,9 @@ private slots:
     void failedUpdateChangesNothing_data();
     void failedUpdateChangesNothing();
     void noFlowStartsInsideAnUpdate();
+    void siteWithoutAListingChangesNothing();
+    void muchSmallerCatalogueIsAskedFor_data();
+    void muchSmallerCatalogueIsAskedFor();
 };
 
 void UpdateFlowTest::updateReplacesTheCatalogue()
@@ -175,6 +179,83 @@ void UpdateFlowTest::noFlowStartsInsideAnUpdate()
     QVERIFY(!window->FlowRunning());
     // Quit waited for the update to end.
     QTRY_VERIFY(!window->isVisible());
+}
+
+void UpdateFlowTest::siteWithoutAListingChangesNothing()
+{
+    // A mistyped address, a portal or a maintenance page: every page is 200
+    // and none holds the listing.
+    Setup s({"--fault", "database.cgi=welcome"});
+    QVERIFY(s.site.IsRunning());
+    WriteBytes(s.profile.dataDir + "/orveldatabase.csv", Previous());
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    window->UpdateDatabaseCommand->trigger();
+
+    QCOMPARE(window.downloadDatabase->result(), int(TDownloadDatabaseDialog::Abort));
+    QCOMPARE(status.count(), 2);
+    QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
+    QCOMPARE(status.last().at(1).toString(), QString("the site's pages hold no catalogue listing"));
+    QCOMPARE(window->MasterDatabase.Count(), 3);
+    QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
+    QCOMPARE(ReadBytes(s.profile.dataDir + "/orveldatabase.csv"), Previous());
+}
+
+void UpdateFlowTest::muchSmallerCatalogueIsAskedFor_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("No keeps the catalogue") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
+{
+    QFETCH(bool, replace);
+    // The catalogue knew 140 pieces; the site now lists 66 of them.
+    std::string previous;
+    for (int n = 140; n >= 1; --n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%4d", n);
+        char file[16];
+        std::snprintf(file, sizeof file, "m%05d.lzh", n);
+        previous += CatalogueLine("", "piece", "Popular", number, file);
+    }
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    s.profile.WriteCatalogue(previous);
+    auto window = StartWindow();
+    QCOMPARE(window->MasterDatabase.Count(), 140);
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString question;
+    QString name;
+    bool noByDefault = false;
+    AnswerModalWhen([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        question = box->text();
+        name = box->objectName();
+        noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        return true;
+    });
+    window->UpdateDatabaseCommand->trigger();
+
+    QCOMPARE(name, QString("ReplaceCatalogueQuestion"));
+    QVERIFY(noByDefault);
+    QVERIFY2(question.contains("66 pieces") && question.contains("140"), qPrintable(question));
+    if (replace) {
+        QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database success."));
+        QCOMPARE(window->MasterDatabase.Count(), 66);
+        QCOMPARE(ReadBytes(s.profile.Catalogue()), window->MasterDatabase.ToText());
+    } else {
+        QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
+        QCOMPARE(status.last().at(1).toString(), QString("you kept your catalogue of 140 pieces"));
+        QCOMPARE(window->MasterDatabase.Count(), 140);
+        QCOMPARE(window->DisplayDatabase.Count(), 140);
+        QCOMPARE(ReadBytes(s.profile.Catalogue()), previous);
+        QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
+    }
 }
 
 QTEST_MAIN(UpdateFlowTest)

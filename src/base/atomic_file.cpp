@@ -3,20 +3,19 @@
 #include "base/orvel_error.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
-#ifdef Q_OS_UNIX
 #include <unistd.h>
-#endif
 
 namespace orvel {
 
@@ -26,33 +25,49 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::filesystem::path PathFromUtf8(const QString& path)
+// The first 64 UTF-16 units of a file name: a temporary name built from it
+// stays within the 255-byte limit of a name (64 units: <= 192 bytes).
+QString TemporaryStem(const QString& fileName)
 {
-    return std::filesystem::path(path.toStdU16String());
-}
-
-// A new file next to path, named so that no two saves share it.
-bool OpenTemporaryBeside(const QString& path, QFile& file)
-{
-    static std::atomic<unsigned> counter{0};
-    const QFileInfo target(path);
-    // Shortened, so that the temporary name fits the 255-byte limit of a file
-    // name even when the target's name nearly fills it (64 units: <= 192 bytes).
-    QString stem = target.fileName().left(64);
+    QString stem = fileName.left(64);
     if (!stem.isEmpty() && stem.back().isHighSurrogate())
         stem.chop(1);
+    return stem;
+}
+
+// A new file next to target, named so that no two saves share it:
+// ".<name>.<pid>-<n>.tmp". Returns its descriptor, or -1 with errno set.
+int OpenTemporaryBeside(const QString& target, std::string& name)
+{
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo info(target);
+    const QString stem = TemporaryStem(info.fileName());
     for (int attempt = 0; attempt < 100; ++attempt) {
         // One arg call: a "%2" in the name is not taken for a placeholder.
-        file.setFileName(target.path() + QStringLiteral("/.%1.%2-%3.tmp")
-                                             .arg(stem, QString::number(QCoreApplication::applicationPid()),
-                                                  QString::number(counter++)));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return true;
-        if (file.exists())
-            continue; // taken: try the next name
-        return false; // the folder is missing or not writable
+        name = (info.path() + QStringLiteral("/.%1.%2-%3.tmp")
+                                  .arg(stem, QString::number(QCoreApplication::applicationPid()),
+                                       QString::number(counter++)))
+                   .toStdString();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd; // opened, or the folder is missing or not writable
     }
-    return false;
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteFully(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 // Opens a regular file for reading; a folder or a device is refused, since
@@ -101,32 +116,75 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk)
 {
-    const QString target = QString::fromStdString(path);
-    QFile temporary;
-    if (!OpenTemporaryBeside(target, temporary))
-        throw OrvelError(QuotedPathMessage("Unable to create file", path));
+    std::string temporary;
+    const int fd = OpenTemporaryBeside(QString::fromStdString(path), temporary);
+    const auto fail = [&](int error) {
+        throw OrvelError(QuotedPathMessage("Unable to create file", path), SystemErrorReason(error));
+    };
+    if (fd < 0)
+        fail(errno);
 
-    bool written =
-        temporary.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    written = temporary.flush() && written;
-#ifdef Q_OS_UNIX
-    if (written && syncToDisk)
-        written = ::fsync(temporary.handle()) == 0;
-#else
-    Q_UNUSED(syncToDisk);
-#endif
-    temporary.close();
-    written = written && temporary.error() == QFileDevice::NoError;
+    int error = 0;
+    if (!WriteFully(fd, bytes))
+        error = errno;
     // A replaced file keeps its permissions.
-    if (written && QFile::exists(target))
-        temporary.setPermissions(QFile::permissions(target));
+    struct stat old {};
+    if (error == 0 && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    if (error == 0 && syncToDisk && ::fsync(fd) != 0)
+        error = errno;
+    // A late write error (a full disk on a network file system) shows here.
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        fail(error);
+    }
+}
 
-    std::error_code ec;
-    if (written)
-        std::filesystem::rename(PathFromUtf8(temporary.fileName()), PathFromUtf8(target), ec);
-    if (!written || ec) {
-        temporary.remove();
-        throw OrvelError(QuotedPathMessage("Unable to create file", path));
+bool ProcessIsGone(long pid)
+{
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool IsStaleTemporaryOf(std::string_view entry, std::string_view target)
+{
+    // ".<stem>.<pid>-<n>.tmp", stem the target's shortened name.
+    constexpr std::string_view suffix = ".tmp";
+    if (entry.size() < 1 + suffix.size() || entry.front() != '.' ||
+        entry.substr(entry.size() - suffix.size()) != suffix)
+        return false;
+    entry = entry.substr(1, entry.size() - 1 - suffix.size());
+    const std::size_t dot = entry.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    const std::string_view stem = entry.substr(0, dot);
+    const std::string_view writer = entry.substr(dot + 1);
+    const std::size_t dash = writer.find('-');
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(writer.substr(0, dash)) || !digits(writer.substr(dash + 1)))
+        return false;
+    if (!target.empty() &&
+        stem != TemporaryStem(QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size()))).toStdString())
+        return false;
+    const long pid = std::stol(std::string(writer.substr(0, dash)));
+    return pid != QCoreApplication::applicationPid() && ProcessIsGone(pid);
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& entries,
+                            const std::vector<std::string>& targets)
+{
+    for (const std::string& entry : entries) {
+        const bool stale = targets.empty() ? IsStaleTemporaryOf(entry, {})
+                                           : std::any_of(targets.begin(), targets.end(), [&](const std::string& t) {
+                                                 return IsStaleTemporaryOf(entry, t);
+                                             });
+        if (stale)
+            ::unlink((folder + "/" + entry).c_str());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvel {
 
@@ -20,8 +21,26 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
 // or the new one, never a truncated mix. With syncToDisk the content also
 // reaches the disk before the rename, so it survives a power loss as well;
 // that costs a wait for the disk, worth it for what cannot be fetched again.
-// Throws OrvelError "Unable to create file "<path>"" when the file cannot be
-// created, written or put in place; the old file is then left as it was.
+// Throws OrvelError "Unable to create file "<path>"", with the reason in
+// plain words ("disk full"), when the file cannot be created, written or put
+// in place; the old file is then left as it was.
 void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk = true);
+
+// True when no process has the id pid any more (the C library's kill with
+// signal 0 says so); a process of another user still counts as running.
+bool ProcessIsGone(long pid);
+
+// Whether entry, a name in a folder, is a temporary file that
+// WriteFileAtomically left there when its process died while saving the
+// file named target (any file when target is empty), and that process is
+// gone: only such files may be removed, nothing else of a folder.
+bool IsStaleTemporaryOf(std::string_view entry, std::string_view target);
+
+// Removes from folder the stale temporary files (IsStaleTemporaryOf) of the
+// files named targets, or of any file when targets is empty. entries: the
+// folder's names, as the caller listed them. Failures to remove are
+// ignored: the file is tried again at the next start.
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& entries,
+                            const std::vector<std::string>& targets);
 
 } // namespace orvel

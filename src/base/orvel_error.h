@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvel {
 
@@ -12,7 +13,20 @@ namespace orvel {
 class OrvelError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // reason: why, in plain words ("disk full"), for a caller that tells the
+    // user what failed in words of its own.
+    OrvelError(const std::string& message, std::string reason)
+        : std::runtime_error(message), reason_(std::move(reason))
+    {
+    }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
+
+// Why a call of the system failed, in plain words, from its errno.
+std::string SystemErrorReason(int error);
 
 // "Unable to open file "<path>"" and friends: the messages the user sees.
 inline std::string QuotedPathMessage(std::string_view prefix, std::string_view path)

@@ -1,10 +1,12 @@
 #include "fetch/unlha_archive.h"
 
+#include "base/atomic_file.h"
 #include "base/names.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -94,6 +96,40 @@ private:
     int fd_;
 };
 
+constexpr std::string_view TempPrefix = ".unlha-";
+constexpr std::string_view TempSuffix = ".tmp";
+
+// Removes the files that an extraction killed midway left in the
+// destination: only names of TempFile's pattern whose process is gone.
+void RemoveStaleTempFiles(int dirFd)
+{
+    const int listFd = ::dup(dirFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (dir == nullptr) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (name.size() <= TempPrefix.size() + TempSuffix.size() || name.substr(0, TempPrefix.size()) != TempPrefix ||
+            name.substr(name.size() - TempSuffix.size()) != TempSuffix)
+            continue;
+        const std::string_view writer =
+            name.substr(TempPrefix.size(), name.size() - TempPrefix.size() - TempSuffix.size());
+        const std::size_t dash = writer.find('-');
+        const std::string_view pid = writer.substr(0, dash);
+        if (dash == std::string_view::npos || pid.empty() || pid.size() > 18 ||
+            pid.find_first_not_of("0123456789") != std::string_view::npos ||
+            writer.substr(dash + 1).find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const long writerPid = std::stol(std::string(pid));
+        if (writerPid != ::getpid() && ProcessIsGone(writerPid))
+            ::unlinkat(dirFd, item->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // A file being written in the destination under a hidden name; removed
 // unless Commit gave it its real name.
 class TempFile {
@@ -102,7 +138,8 @@ public:
     {
         // A name left by another extraction is never reused or removed.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            name_ = ".unlha-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++) + ".tmp";
+            name_ = std::string(TempPrefix) + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++) +
+                    std::string(TempSuffix);
             file_.Reset(::openat(dirFd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
             if (file_.IsOpen() || errno != EEXIST)
                 break;
@@ -260,6 +297,7 @@ int ExtractLzh(const std::string& archivePath, const std::string& destination, s
     FileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen())
         return UnlhaNoDestination;
+    RemoveStaleTempFiles(dir.Get());
 
     const locale_t utf8 = Utf8Ctype();
     if (utf8 == locale_t{})

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,26 @@ TEST(Unlha, ReplacesEarlierFilesButNotWithFailedOnes)
                                                     {"tune.mml", "earlier"},
                                                     {"good.txt", "good"},
                                                     {"after.txt", "after"}}));
+}
+
+TEST(Unlha, RemovesWhatAKilledExtractionLeftInTheDestination)
+{
+    const Scratch scratch;
+    const fs::path dest = scratch.Dest();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    // A file half written by an extraction whose process is gone; the names
+    // of a running process, and other hidden files, stay.
+    const std::string gone = ".unlha-" + std::to_string(child) + "-0.tmp";
+    WriteFile(dest / gone, "half");
+    WriteFile(dest / ".unlha-1-0.tmp", "running");
+    WriteFile(dest / ".unlha-notes.tmp", "mine");
+    ASSERT_EQ(Extract(Fixtures / "level2.lzh", dest), UnlhaOk);
+    EXPECT_FALSE(fs::exists(dest / gone));
+    EXPECT_TRUE(fs::exists(dest / ".unlha-1-0.tmp"));
+    EXPECT_TRUE(fs::exists(dest / ".unlha-notes.tmp"));
 }
 
 TEST(Unlha, FailsWithoutAReadableArchiveOrAnExistingDestination)

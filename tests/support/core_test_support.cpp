@@ -1,11 +1,15 @@
 #include "core_test_support.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 
 std::string ReadFile(const std::string& path)
@@ -120,4 +124,35 @@ TChildResult RunInChild(const std::function<std::string()>& f, int timeoutMs)
         result.bytes.clear();
     ::close(fds[0]);
     return result;
+}
+
+TSmallFileSystem::TSmallFileSystem(const std::string& folder, std::size_t bytes, bool readOnly) : folder_(folder)
+{
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) != 0) {
+        problem_ = "cannot mount a small tmpfs on " + folder + " (" + std::strerror(errno) +
+                   "): this test needs root, as the test machines run";
+        return;
+    }
+    mounted_ = true;
+}
+
+TSmallFileSystem::~TSmallFileSystem()
+{
+    if (mounted_)
+        ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+void TSmallFileSystem::Fill(const std::string& name) const
+{
+    const int fd = ::open((folder_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const std::string block(4096, 'f');
+    // Whole blocks, then single bytes into the last partly used page.
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
 }

@@ -31,3 +31,25 @@ struct TChildResult {
     std::string bytes;
 };
 TChildResult RunInChild(const std::function<std::string()>& f, int timeoutMs);
+
+// A file system of its own, a tmpfs of a few KiB, mounted over folder for
+// the object's life: a full disk (Fill) or a read-only one that the test
+// makes. Mounting needs root, as the test machines run; Problem() says why
+// it could not be mounted.
+class TSmallFileSystem {
+public:
+    TSmallFileSystem(const std::string& folder, std::size_t bytes, bool readOnly = false);
+    ~TSmallFileSystem();
+    TSmallFileSystem(const TSmallFileSystem&) = delete;
+    TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+
+    bool IsMounted() const { return mounted_; }
+    const std::string& Problem() const { return problem_; }
+    // Writes a file named name until no byte more fits.
+    void Fill(const std::string& name = "filler") const;
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    std::string problem_;
+};

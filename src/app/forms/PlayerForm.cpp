@@ -55,6 +55,15 @@ QString WithTrailingSlash(QString folder)
     return folder;
 }
 
+// The names of a folder's files, hidden ones included.
+std::vector<std::string> FolderEntries(const QString& folder)
+{
+    std::vector<std::string> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        names.push_back(name.toStdString());
+    return names;
+}
+
 void SetSplitterPosition(QSplitter* splitter, int position)
 {
     position = std::max(position, 0);
@@ -403,11 +412,14 @@ void TOrvelPlayerForm::LoadDatabase()
     if (QFileInfo(DatabaseFileName).isFile())
         MasterDatabase.LoadFromFile(DatabaseFileName.toStdString());
 
-    // One look at the archive folder instead of one per record.
-    std::unordered_set<std::string> archives;
-    for (const QString& name : QDir(LzhDir).entryList(QDir::Files | QDir::Hidden))
-        archives.insert(name.toStdString());
-    MasterDatabase.CorrectMarks(archives);
+    // One look at the archive folder instead of one per record; saves that
+    // were killed midway left temporary files there and beside the
+    // catalogue and the settings, which are removed now.
+    const std::vector<std::string> lzh = FolderEntries(LzhDir);
+    RemoveStaleTemporaries(LzhDir.toStdString(), lzh, {});
+    RemoveStaleTemporaries(ConfigDir.toStdString(), FolderEntries(ConfigDir), {"orvelplayer.ini", "orveldatabase.csv"});
+    RemoveStaleTemporaries(DataDir.toStdString(), FolderEntries(DataDir), {"orveldatabase.csv"});
+    MasterDatabase.CorrectMarks(std::unordered_set<std::string>(lzh.begin(), lzh.end()));
     RestoreDatabase();
     SelectByFileName(SavedFileName);
 }
@@ -789,21 +801,40 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
 
     ShowStatus(QStringLiteral("Downloading Muse data file ..."));
     SetRecordStatus(file, StateDownloading);
+    // However the fetch ends, also by an error, the mark says what is on
+    // disk: "+" while an archive is there (a failed force download keeps
+    // the old one), "" when none is.
+    struct MarkFromDisk {
+        TOrvelPlayerForm& form;
+        const std::string& file;
+        const QString& archive;
+        ~MarkFromDisk() { form.SetRecordStatus(file, QFileInfo(archive).isFile() ? StateDownloaded : StateNone); }
+    } markFromDisk{*this, file, archive};
     TDownloadLzhDialog* dialog = dialogs_.downloadLzh;
-    if (dialog)
-        dialog->RankingBaseUrl = RankingBaseUrl;
-    if (dialog && dialog->Execute(number, file)) {
+    if (!dialog) {
+        ShowStatus(failed);
+        return;
+    }
+    struct ReleaseStream {
+        TDownloadLzhDialog& dialog;
+        ~ReleaseStream() { dialog.Stream.Clear(); }
+    } releaseStream{*dialog};
+    dialog->RankingBaseUrl = RankingBaseUrl;
+    if (!dialog->Execute(number, file)) {
+        ShowStatus(failed, dialog->FailureReason());
+        return;
+    }
+    try {
         // Replaced atomically: a failed save keeps the archive that was there.
         dialog->Stream.SaveToFile(archive.toStdString());
-        ShowStatus(QStringLiteral("Download %1 success.").arg(FromUtf8(file)));
-        SetRecordStatus(file, StateDownloaded);
-        ExtractPiece(file);
-    } else {
-        ShowStatus(failed);
-        SetRecordStatus(file, StateNone);
+    } catch (const OrvelError& e) {
+        ShowStatus(failed, QStringLiteral("cannot write %1: %2").arg(FromUtf8(file), FromUtf8(e.Reason())));
+        return;
     }
-    if (dialog)
-        dialog->Stream.Clear();
+    dialog->Stream.Clear();
+    ShowStatus(QStringLiteral("Download %1 success.").arg(FromUtf8(file)));
+    SetRecordStatus(file, StateDownloaded);
+    ExtractPiece(file);
 }
 
 void TOrvelPlayerForm::ExtractMusic()

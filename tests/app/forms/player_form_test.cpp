@@ -4,6 +4,7 @@
 #include "app/forms/catalogue_list.h"
 #include "ui/error_report.h"
 #include "app/forms/file_list_box.h"
+#include "base/atomic_file.h"
 #include "base/ini_file.h"
 #include "catalogue/forms/SearchDlg.h"
 #include "base/orvel_error.h"
@@ -31,6 +32,11 @@
 #include <QtTest>
 
 #include <fstream>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -81,6 +87,7 @@ private slots:
     void museOptions_data();
     void museOptions();
     void marksAreCorrectedAtStartup();
+    void leftoversOfKilledSavesAreRemovedAtStartup();
     void storedRowIsSelected_data();
     void storedRowIsSelected();
     void headerClickSorts();
@@ -274,6 +281,49 @@ void PlayerFormTest::marksAreCorrectedAtStartup()
     QCOMPARE(form->MasterDatabase.GetRecord(0).GetField(State), std::string_view("+"));
     // The marks live in memory only.
     QCOMPARE(ReadBytes(p.configDir + "orveldatabase.csv").substr(0, 1), std::string("@"));
+}
+
+void PlayerFormTest::leftoversOfKilledSavesAreRemovedAtStartup()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    const std::string catalogue = CatalogueLine("", "a", "Game", "   1", "a.lzh");
+    p.WriteCatalogue(catalogue);
+    QDir().mkpath(p.dataDir + "/lzh");
+    WriteBytes(p.dataDir + "/lzh/a.lzh", "archive");
+    WriteBytes(p.dataDir + "/.notes.1-1.tmp", "the user's own");
+    // Saves killed midway, as a full disk or the user's kill would: the
+    // file size limit kills the saving process at its first write.
+    const QStringList targets = {p.Catalogue(), p.dataDir + "/orveldatabase.csv", p.dataDir + "/lzh/a.lzh",
+                                 p.dataDir + "/lzh/b.lzh"};
+    for (const QString& target : targets) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+            ::setrlimit(RLIMIT_FSIZE, &none);
+            ::signal(SIGXFSZ, SIG_DFL);
+            WriteFileAtomically(target.toStdString(), std::string(8192, 'n'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    }
+    const auto hidden = [](const QString& folder) {
+        return QDir(folder).entryList({".*.tmp"}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    QCOMPARE(hidden(p.configDir).size(), 1);
+    QCOMPARE(hidden(p.dataDir).size(), 2);
+    QCOMPARE(hidden(p.dataDir + "/lzh").size(), 2);
+
+    auto form = StartWindow();
+    QCOMPARE(hidden(p.configDir), QStringList());
+    QCOMPARE(hidden(p.dataDir), QStringList({".notes.1-1.tmp"}));
+    QCOMPARE(hidden(p.dataDir + "/lzh"), QStringList());
+    QCOMPARE(ReadBytes(p.Catalogue()), catalogue);
+    QCOMPARE(ReadBytes(p.dataDir + "/lzh/a.lzh"), std::string("archive"));
+    QCOMPARE(ReadBytes(p.dataDir + "/.notes.1-1.tmp"), std::string("the user's own"));
 }
 
 void PlayerFormTest::storedRowIsSelected_data()

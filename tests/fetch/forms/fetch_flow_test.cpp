@@ -4,6 +4,7 @@
 #include "fetch/forms/DlLzhDlg.h"
 #include "update/forms/DlDataDlg.h"
 
+#include "support/core_test_support.h"
 #include "support/local_site.h"
 #include "support/window_test_support.h"
 
@@ -115,6 +116,8 @@ private slots:
     void noFlowStartsInsideAFetch();
     void folderInTheArchivePlaceIsNoArchive();
     void hugeLinesAreShownBounded();
+    void fullDiskFailsTheDownloadAndKeepsWhatIsThere_data();
+    void fullDiskFailsTheDownloadAndKeepsWhatIsThere();
 };
 
 void FetchFlowTest::doubleClickFetchesAndExtracts()
@@ -224,6 +227,8 @@ void FetchFlowTest::failedForceDownloadKeepsTheArchive()
     auto window = StartWindow();
     window->ForceDownloadPopupCommand->trigger();
     QCOMPARE(ReadBytes(s.Lzh()), std::string("an old archive"));
+    // The archive is still there, and so is its mark.
+    QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList({"m00003.lzh"}));
 }
 
@@ -427,15 +432,48 @@ void FetchFlowTest::folderInTheArchivePlaceIsNoArchive()
     QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
     // Not taken for a downloaded archive: the fetch runs, and saving over the
     // folder fails with the file error.
-    QString error;
-    try {
-        window->DownloadMusic(false);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    QCOMPARE(error, QString("Unable to create file \"%1\"").arg(s.Lzh()));
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    window->DownloadMusic(false);
+    QCOMPARE(status.last().at(0).toString(), QString("Download m00003.lzh !!! FAILED !!!."));
+    QCOMPARE(status.last().at(1).toString(), QString("cannot write m00003.lzh: a folder has that name"));
+    QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
     QVERIFY(QFileInfo(s.Lzh()).isDir());
     QVERIFY(!window->FlowRunning());
+}
+
+void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::newRow("first download") << false;
+    QTest::newRow("force download over an archive") << true;
+}
+
+void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere()
+{
+    QFETCH(bool, force);
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    QDir().mkpath(s.profile.dataDir + "/lzh");
+    const TSmallFileSystem disk((s.profile.dataDir + "/lzh").toStdString(), 64 << 10);
+    QVERIFY2(disk.IsMounted(), disk.Problem().c_str());
+    if (force)
+        WriteBytes(s.Lzh(), "an old archive");
+    disk.Fill();
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString errorReport;
+    CloseNextMessageBox(errorReport); // none may come
+    window->DownloadMusic(force);
+
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
+    QCOMPARE(status.last().at(1).toString(), QString("cannot write m00003.lzh: disk full"));
+    QCOMPARE(errorReport, QString());
+    QCOMPARE(Mark(window, "m00003.lzh"), force ? QString("+") : QString(""));
+    QCOMPARE(Field(window->MasterDatabase, 0), force ? QString("+") : QString(""));
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), force ? QStringList({"filler", "m00003.lzh"}) : QStringList({"filler"}));
+    if (force)
+        QCOMPARE(ReadBytes(s.Lzh()), std::string("an old archive"));
+    QCOMPARE(window.downloadLzh->Stream.GetSize(), 0);
 }
 
 void FetchFlowTest::hugeLinesAreShownBounded()

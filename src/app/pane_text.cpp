@@ -72,7 +72,8 @@ std::string PaneText(const std::string& path, const TPaneLimits& limits)
 
     std::string text = SjisToUtf8(joined);
     if (cut)
-        text += "[Only the first " + Grouped(shownBytes) + " of " + Grouped(size) + " bytes of this file are shown.]\r\n";
+        text +=
+            "[Only the first " + Grouped(shownBytes) + " of " + Grouped(size) + " bytes of this file are shown.]\r\n";
     return text;
 }
 

@@ -19,10 +19,10 @@ void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, bool wi
     });
 }
 
-void WriteSiteSettings(TIniFile& ini, const TPlayerSettings& settings)
+void WriteSettingsOfSection(TIniFile& ini, const TPlayerSettings& settings, std::string_view section)
 {
     ForEachPlayerSetting(settings, [&](const auto& setting, const auto& field) {
-        if (setting.section == "Site")
+        if (setting.section == section)
             Write(ini, setting, field);
     });
 }

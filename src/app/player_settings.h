@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace orvel {
@@ -69,8 +70,8 @@ void ReadPlayerSettings(const TIniFile& ini, TPlayerSettings& settings);
 // stored before: withWindowState false leaves "WindowState" as it is.
 void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, bool withWindowState);
 
-// Writes the "Site" section alone: the site chosen in its dialog is saved at
-// once.
-void WriteSiteSettings(TIniFile& ini, const TPlayerSettings& settings);
+// Writes one section alone, for a choice that is saved at once: the site
+// chosen in its dialog ("Site"), the data directory ("orvelplayer").
+void WriteSettingsOfSection(TIniFile& ini, const TPlayerSettings& settings, std::string_view section);
 
 } // namespace orvel

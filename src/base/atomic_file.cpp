@@ -44,9 +44,9 @@ int OpenTemporaryBeside(const QString& target, std::string& name)
     const QString stem = TemporaryStem(info.fileName());
     for (int attempt = 0; attempt < 100; ++attempt) {
         // One arg call: a "%2" in the name is not taken for a placeholder.
-        name = (info.path() + QStringLiteral("/.%1.%2-%3.tmp")
-                                  .arg(stem, QString::number(QCoreApplication::applicationPid()),
-                                       QString::number(counter++)))
+        name = (info.path() +
+                QStringLiteral("/.%1.%2-%3.tmp")
+                    .arg(stem, QString::number(QCoreApplication::applicationPid()), QString::number(counter++)))
                    .toStdString();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -164,7 +164,8 @@ bool IsStaleTemporaryOf(std::string_view entry, std::string_view target)
     const std::string_view writer = entry.substr(dot + 1);
     const std::size_t dash = writer.find('-');
     const auto digits = [](std::string_view s) {
-        return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return !s.empty() && s.size() <= 18 &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     if (dash == std::string_view::npos || !digits(writer.substr(0, dash)) || !digits(writer.substr(dash + 1)))
         return false;

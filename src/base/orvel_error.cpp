@@ -18,6 +18,7 @@ std::string SystemErrorReason(int error)
     case ENOTDIR: return "part of its folder is a file";
     case ENAMETOOLONG: return "the name is too long";
     case EIO: return "input/output error on the disk";
+    case EFBIG: return "file too large";
     default: return std::strerror(error);
     }
 }

@@ -15,8 +15,7 @@ public:
     using std::runtime_error::runtime_error;
     // reason: why, in plain words ("disk full"), for a caller that tells the
     // user what failed in words of its own.
-    OrvelError(const std::string& message, std::string reason)
-        : std::runtime_error(message), reason_(std::move(reason))
+    OrvelError(const std::string& message, std::string reason) : std::runtime_error(message), reason_(std::move(reason))
     {
     }
     const std::string& Reason() const { return reason_; }

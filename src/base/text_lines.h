@@ -11,8 +11,7 @@ namespace orvel {
 // all read this way.
 class TLineReader {
 public:
-    explicit TLineReader(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size())
+    explicit TLineReader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size())
     {
     }
 

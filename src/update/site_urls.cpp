@@ -1,5 +1,6 @@
 #include "update/site_urls.h"
 
+#include "base/ascii.h"
 #include "update/http_client.h"
 
 #include <algorithm>
@@ -21,6 +22,18 @@ std::string SiteBaseUrlProblem(std::string_view url)
     if (url.back() != '/')
         return "It must end with /.";
     return {};
+}
+
+std::string UnusableSiteAddress(std::string_view url, std::string_view where)
+{
+    std::string problem = SiteBaseUrlProblem(url);
+    if (problem.empty())
+        return problem;
+    // "It must ... ." as a clause: "it must ...".
+    problem[0] = static_cast<char>(AsciiLower(static_cast<unsigned char>(problem[0])));
+    if (problem.back() == '.')
+        problem.pop_back();
+    return "the site address " + std::string(url) + std::string(where) + " is not usable: " + problem;
 }
 
 } // namespace orvel

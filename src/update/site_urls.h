@@ -25,6 +25,11 @@ static_assert(!GenreCodes.back().empty(), "a genre code is missing");
 // a final "/", no blank or control character.
 std::string SiteBaseUrlProblem(std::string_view url);
 
+// The same said of a stored address, for a message that goes on after it:
+// "the site address X<where> is not usable: it must end with /"; empty when
+// url will do.
+std::string UnusableSiteAddress(std::string_view url, std::string_view where = {});
+
 // A page of a genre's listing, pages counted from 0. The site separates the
 // page number with ";", not "&".
 inline std::string ListingUrl(std::string_view baseUrl, int genreIndex, int page)

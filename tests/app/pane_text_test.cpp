@@ -66,18 +66,28 @@ TEST(PaneText, LongLineShowsItsStartAndSaysSo)
     const std::string a6(6, 'A');
     const Case cases[] = {
         {"at the limit", a6 + "\n", {.lineBytes = 6}, a6 + "\r\n"},
-        {"past it", a6 + "\nb\n", {.lineBytes = 4},
+        {"past it",
+         a6 + "\nb\n",
+         {.lineBytes = 4},
          "AAAA [Only the first 4 of 6 bytes of this line are shown.]\r\nb\r\n"},
         // The cut never splits a two-byte character (an 0x82 0xA0 at 3 and 4).
-        {"before a character", "AAA\x82\xA0" + a6, {.lineBytes = 4},
+        {"before a character",
+         "AAA\x82\xA0" + a6,
+         {.lineBytes = 4},
          "AAA [Only the first 3 of 11 bytes of this line are shown.]\r\n"},
-        {"after a character", "AAA\x82\xA0" + a6, {.lineBytes = 5},
+        {"after a character",
+         "AAA\x82\xA0" + a6,
+         {.lineBytes = 5},
          "AAA\xE3\x81\x82 [Only the first 5 of 11 bytes of this line are shown.]\r\n"},
         // A line that runs past the bytes read: its length is not known.
-        {"past the bytes read", std::string(100, 'D'), {.bytes = 50, .lineBytes = 8},
+        {"past the bytes read",
+         std::string(100, 'D'),
+         {.bytes = 50, .lineBytes = 8},
          "DDDDDDDD [Only the first 8 bytes of this line are shown.]\r\n"
          "[Only the first 50 of 100 bytes of this file are shown.]\r\n"},
-        {"empty lines count", std::string(5, '\n'), {.lines = 3},
+        {"empty lines count",
+         std::string(5, '\n'),
+         {.lines = 3},
          "\r\n\r\n\r\n[Only the first 3 of 5 bytes of this file are shown.]\r\n"},
     };
     QTemporaryDir dir;

@@ -41,6 +41,11 @@ TEST(SiteUrls, WhatABaseMustBe)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SiteBaseUrlProblem(c.url), c.problem) << c.url;
+    EXPECT_EQ(UnusableSiteAddress("http://h/"), "");
+    EXPECT_EQ(UnusableSiteAddress("127.0.0.1:18642/"),
+              "the site address 127.0.0.1:18642/ is not usable: it must begin with http:// or https://");
+    EXPECT_EQ(UnusableSiteAddress("http://h:0/"), "the site address http://h:0/ is not usable: its port must be a "
+                                                  "number from 1 to 65535");
 }
 
 } // namespace

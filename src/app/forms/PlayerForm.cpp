@@ -5,7 +5,9 @@
 #include "base/names.h"
 #include "base/orvel_error.h"
 #include "base/utf8_text.h"
+#include "ui/data_dir_dialog.h"
 #include "ui/error_report.h"
+#include "ui/stored_position.h"
 #include "ui/widgets.h"
 #include "catalogue/forms/SearchDlg.h"
 #include "update/forms/DlDataDlg.h"
@@ -154,12 +156,8 @@ void TOrvelPlayerForm::CreateComponents()
     ClearStatusTimer = MakeTimer(this, "ClearStatusTimer", 10000, true);
     connect(ClearStatusTimer, &QTimer::timeout, this, &TOrvelPlayerForm::ClearStatusTimerTimer);
 
-    DataDirDialog = new QFileDialog(this, QStringLiteral("Select Muse Data Directory"));
+    DataDirDialog = new TDataDirDialog(this, QStringLiteral("Select Muse Data Directory"));
     DataDirDialog->setObjectName(QStringLiteral("DataDirDialog"));
-    DataDirDialog->setOption(QFileDialog::DontUseNativeDialog);
-    DataDirDialog->setOption(QFileDialog::ShowDirsOnly);
-    DataDirDialog->setFileMode(QFileDialog::Directory);
-    DataDirDialog->setViewMode(QFileDialog::Detail);
 
     MusePathDialog = new QFileDialog(this, QStringLiteral("Select Muse Executable"));
     MusePathDialog->setObjectName(QStringLiteral("MusePathDialog"));
@@ -308,13 +306,20 @@ void TOrvelPlayerForm::FormCreate()
     LoadSettings();
 
     if (DataDir.isEmpty() || !QFileInfo(DataDir).isDir()) {
-        if (DataDirDialog->exec() != QDialog::Accepted || DataDirDialog->selectedFiles().isEmpty()) {
+        DataDirDialog->Propose(TDataDirDialog::StartFolder(), QStringLiteral("OrvelPlayer"));
+        if (DataDirDialog->exec() != QDialog::Accepted) {
             // No data directory, no program: end without showing the window.
             startupCancelled_ = true;
             close();
             return;
         }
-        DataDir = DataDirDialog->selectedFiles().first();
+        DataDir = WithTrailingSlash(DataDirDialog->ChosenFolder());
+        // Kept at once: the choice must not hang on a clean shut-down.
+        TPlayerSettings settings;
+        settings.dataDir = DataDir.toStdString();
+        TIniFile ini(IniFileName());
+        WriteSettingsOfSection(ini, settings, "orvelplayer");
+        ini.UpdateFile();
     }
     DataDir = WithTrailingSlash(DataDir);
     LzhDir = DataDir + QStringLiteral("lzh/");
@@ -353,7 +358,7 @@ void TOrvelPlayerForm::LoadSettings()
     default: setWindowState(Qt::WindowNoState); break; // unknown states open normally
     }
     resize(width(), settings.height);
-    move(settings.left, settings.top);
+    move(ReachablePosition(QRect(settings.left, settings.top, settings.width, settings.height)));
     resize(settings.width, height());
     DataDir = FromUtf8(settings.dataDir);
     SetMusePath(FromUtf8(settings.musePath));
@@ -404,7 +409,35 @@ void TOrvelPlayerForm::FormDestroy()
 void TOrvelPlayerForm::StartTimerTimer()
 {
     StartTimer->stop();
+    ReportUnusableSite();
     LoadDatabase();
+}
+
+void TOrvelPlayerForm::ReportUnusableSite()
+{
+    // A hand-edited address is kept as it is, and not used until the user
+    // sets a good one.
+    QStringList problems;
+    for (const std::string* url : {&CatalogueBaseUrl, &RankingBaseUrl}) {
+        if (url == &RankingBaseUrl && RankingBaseUrl == CatalogueBaseUrl)
+            break;
+        QString problem = FromUtf8(UnusableSiteAddress(*url, " in orvelplayer.ini"));
+        if (!problem.isEmpty())
+            problems << problem.replace(0, 1, problem[0].toUpper()) + QStringLiteral("; set it in Option > Site ...");
+    }
+    if (problems.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvelPlayer"), problems.join(QStringLiteral("\n\n")),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("UnusableSiteReport"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString TOrvelPlayerForm::SiteProblem(const std::string& url)
+{
+    const std::string problem = UnusableSiteAddress(url);
+    return problem.empty() ? QString() : FromUtf8(problem) + QStringLiteral("; set it in Option > Site ...");
 }
 
 void TOrvelPlayerForm::LoadDatabase()
@@ -665,7 +698,7 @@ void TOrvelPlayerForm::SiteCommandClick()
     settings.catalogueBaseUrl = CatalogueBaseUrl;
     settings.rankingBaseUrl = RankingBaseUrl;
     TIniFile ini(IniFileName());
-    WriteSiteSettings(ini, settings);
+    WriteSettingsOfSection(ini, settings, "Site");
     if (!ini.UpdateFile())
         ShowStatus(QStringLiteral("The site is used until the program ends; it is not saved, as the settings file "
                                   "could not be read."));
@@ -734,11 +767,15 @@ void TOrvelPlayerForm::UpdateDatabase()
     if (FlowRunning())
         return;
     const TFlowScope flow(*this);
+    const QString failed = QStringLiteral("Update Orvel database !!! FAILED !!!.");
+    if (const QString problem = SiteProblem(CatalogueBaseUrl); !problem.isEmpty()) {
+        ShowStatus(failed, problem);
+        return;
+    }
     ShowStatus(QStringLiteral("Updateing orvel database ..."));
     TDownloadDatabaseDialog* dialog = dialogs_.downloadDatabase;
     if (dialog)
         dialog->CatalogueBaseUrl = CatalogueBaseUrl;
-    const QString failed = QStringLiteral("Update Orvel database !!! FAILED !!!.");
     if (!dialog || !dialog->Execute()) {
         ShowStatus(failed, dialog ? dialog->FailureReason() : QString());
         return;
@@ -798,6 +835,10 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
     const QString archive = LzhDir + FromUtf8(file);
     if (!force && QFileInfo(archive).isFile())
         return;
+    if (const QString problem = SiteProblem(RankingBaseUrl); !problem.isEmpty()) {
+        ShowStatus(failed, problem);
+        return;
+    }
 
     ShowStatus(QStringLiteral("Downloading Muse data file ..."));
     SetRecordStatus(file, StateDownloading);

@@ -20,6 +20,7 @@ class QTimer;
 namespace orvel {
 
 class TCatalogueListModel;
+class TDataDirDialog;
 class TDownloadDatabaseDialog;
 class TDownloadLzhDialog;
 class TFileListBox;
@@ -114,7 +115,7 @@ public:
     QLabel* StatusReason = nullptr;
     QTimer* StartTimer = nullptr;
     QTimer* ClearStatusTimer = nullptr;
-    QFileDialog* DataDirDialog = nullptr;
+    TDataDirDialog* DataDirDialog = nullptr;
     QFileDialog* MusePathDialog = nullptr;
     QMenu* OrvelListBoxPopupMenu = nullptr;
     QMenu* FileListBoxPopupMenu = nullptr;
@@ -171,6 +172,10 @@ private:
     // Asks whether a catalogue of newCount pieces replaces the current one
     // of currentCount; true for Yes.
     bool ReplaceWithSmallerCatalogue(int newCount, int currentCount);
+    // Says once at start that a stored site address is not usable.
+    void ReportUnusableSite();
+    // Why a flow cannot use the site address url; empty when it can.
+    static QString SiteProblem(const std::string& url);
     void CreateComponents();
     void CreateMenus();
     void CreateMuseOptionsMenu();

@@ -2,7 +2,9 @@
 #include "support/window_test_support.h"
 #include "app/forms/VerDlg.h"
 #include "app/forms/catalogue_list.h"
+#include "ui/data_dir_dialog.h"
 #include "ui/error_report.h"
+#include "ui/stored_position.h"
 #include "app/forms/file_list_box.h"
 #include "base/atomic_file.h"
 #include "base/ini_file.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QApplication>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -52,14 +55,26 @@ std::string FivePieces()
            CatalogueLine("", "Bravo", "Anime", "   2", "b.lzh") + CatalogueLine("", "Echo", "Folk", "   1", "e.lzh");
 }
 
+QLineEdit* NameField(QWidget* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QPushButton* ChooseButton(QWidget* dialog)
+{
+    return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+}
+
+// Names folder in the data-directory dialog and presses Enter there.
 void ChooseFolder(QWidget* modal, const QString& folder)
 {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* dialog = qobject_cast<TDataDirDialog*>(modal);
     QVERIFY(dialog);
-    // In folder mode, accepting with no name chosen takes the folder shown.
-    dialog->setDirectory(folder);
-    static_cast<QDialog*>(dialog)->accept();
-    QCOMPARE(dialog->selectedFiles(), QStringList{folder});
+    dialog->setDirectory(QFileInfo(folder).path());
+    NameField(dialog)->setText(QFileInfo(folder).fileName());
+    QTest::keyClick(NameField(dialog), Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->ChosenFolder(), folder);
 }
 
 int FirstVisibleRow(const TOrvelPlayerForm& form)
@@ -80,9 +95,13 @@ class PlayerFormTest : public QObject {
 private slots:
     void cleanup() { CancelPendingAnswers(); }
     void firstRunAsksForTheDataDirectory();
+    void dataDirectoryIsProposedInTheMusicFolder_data();
+    void dataDirectoryIsProposedInTheMusicFolder();
     void cancelledFirstRunEndsWithoutADataDirectory();
     void museFoundInItsUsualPlaceNeedsNoDialog();
     void settingsRoundTrip();
+    void positionOutOfReachIsBroughtBack_data();
+    void positionOutOfReachIsBroughtBack();
     void minimizedWindowKeepsItsStoredState();
     void museOptions_data();
     void museOptions();
@@ -114,16 +133,20 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
 {
     TTestProfile p;
     QStringList titles;
+    std::string keptAtOnce;
     AnswerModal([&](QWidget* modal) {
         titles << modal->windowTitle();
         ChooseFolder(modal, p.dataDir);
         // Then Muse is looked for; the user cancels, and start-up goes on.
         AnswerModal([&](QWidget* next) {
             titles << next->windowTitle();
+            // The folder chosen is kept at once, before any shut-down.
+            keptAtOnce = TIniFile(p.Ini().toStdString()).ReadString("orvelplayer", "DataDir", "");
             static_cast<QDialog*>(next)->reject();
         });
     });
     auto form = StartWindow();
+    QCOMPARE(keptAtOnce, p.dataDir.toStdString() + "/");
     QVERIFY(!form->StartupCancelled());
     QCOMPARE(titles, QStringList({"Select Muse Data Directory", "Select Muse Executable"}));
     QCOMPARE(form->DataDir, p.dataDir + "/");
@@ -139,6 +162,56 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
     const TIniFile ini(p.Ini().toStdString());
     QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString() + "/");
     QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth2", 0), 200);
+}
+
+void PlayerFormTest::dataDirectoryIsProposedInTheMusicFolder_data()
+{
+    QTest::addColumn<bool>("musicFolder");
+    QTest::newRow("music folder") << true;
+    QTest::newRow("none: home") << false;
+}
+
+void PlayerFormTest::dataDirectoryIsProposedInTheMusicFolder()
+{
+    QFETCH(bool, musicFolder);
+    TTestProfile p;
+    const QByteArray home = qgetenv("HOME");
+    const QString user = p.root.filePath("home");
+    qputenv("HOME", user.toUtf8());
+    QDir().mkpath(user);
+    if (musicFolder)
+        QDir().mkpath(user + "/Music");
+    const QString start = musicFolder ? user + "/Music" : user;
+    QString shown;
+    QString proposed;
+    bool chooseWithName = false;
+    bool chooseWithout = true;
+    bool stayedOpen = false;
+    AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        shown = dialog->directory().absolutePath();
+        proposed = NameField(dialog)->text();
+        chooseWithName = ChooseButton(dialog)->isEnabled();
+        // Emptied, the field names nothing: Choose is off and Enter does
+        // not take the folder shown.
+        NameField(dialog)->clear();
+        chooseWithout = ChooseButton(dialog)->isEnabled();
+        QTest::keyClick(NameField(dialog), Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        // The proposed folder, made when chosen.
+        NameField(dialog)->setText("OrvelPlayer");
+        QTest::mouseClick(ChooseButton(dialog), Qt::LeftButton);
+        AnswerModal([](QWidget* muse) { static_cast<QDialog*>(muse)->reject(); });
+    });
+    auto form = StartWindow();
+    qputenv("HOME", home);
+    QCOMPARE(shown, start);
+    QCOMPARE(proposed, QString("OrvelPlayer"));
+    QVERIFY(chooseWithName);
+    QVERIFY(!chooseWithout);
+    QVERIFY(stayedOpen);
+    QCOMPARE(form->DataDir, start + "/OrvelPlayer/");
+    QVERIFY(QFileInfo(start + "/OrvelPlayer/lzh").isDir());
 }
 
 void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
@@ -177,6 +250,37 @@ void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog()
     QCOMPARE(form->MusePath, prefix + "/drive_c/Program Files/Muse/muse.exe");
     form->FormDestroy();
     QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("Muse", "MusePath", ""), form->MusePath.toStdString());
+}
+
+void PlayerFormTest::positionOutOfReachIsBroughtBack_data()
+{
+    // The screen is 800 by 800, the window 700 by 500, the Site dialog 440
+    // by 216: both are placed where a corner of their title bar shows.
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("window");
+    QTest::addColumn<QPoint>("dialog");
+    QTest::newRow("far off") << QPoint(3000, 2000) << QPoint(0, 0) << QPoint(0, 0);
+    QTest::newRow("left of the screen") << QPoint(-600, 50) << QPoint(-600, 50) << QPoint(0, 0);
+    QTest::newRow("a sliver at the right") << QPoint(780, 10) << QPoint(0, 0) << QPoint(0, 0);
+    QTest::newRow("a corner at the bottom") << QPoint(10, 790) << QPoint(10, 790) << QPoint(10, 790);
+    QTest::newRow("above the screen") << QPoint(100, -30) << QPoint(0, 0) << QPoint(0, 0);
+}
+
+void PlayerFormTest::positionOutOfReachIsBroughtBack()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, window);
+    QFETCH(QPoint, dialog);
+    TTestProfile p;
+    const std::string position = "Left=" + std::to_string(stored.x()) + "\nTop=" + std::to_string(stored.y()) + "\n";
+    p.WriteSettings("[PlayerForm]\nWidth=700\nHeight=500\n" + position + "[SiteDialog]\n" + position);
+    auto form = StartWindow();
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(form->pos(), window);
+    QPoint site;
+    WhenModal([&](QDialog& shown) { site = shown.pos(); });
+    form->SiteCommand->trigger();
+    QCOMPARE(site, dialog);
 }
 
 void PlayerFormTest::settingsRoundTrip()

@@ -1,5 +1,7 @@
 #include "app/forms/PlayerForm.h"
 #include "app/forms/SiteDlg.h"
+#include "fetch/forms/DlLzhDlg.h"
+#include "update/forms/DlDataDlg.h"
 
 #include "base/ini_file.h"
 #include "support/local_site.h"
@@ -68,6 +70,7 @@ private slots:
     void goodAndBadAddresses();
     void nextUpdateGoesToTheNewSite();
     void keepsItsPosition();
+    void unusableStoredAddressIsReportedAndNotUsed();
 };
 
 void SiteDialogTest::form()
@@ -191,6 +194,52 @@ void SiteDialogTest::keepsItsPosition()
     window.site->FormDestroy();
     QCOMPARE(Settings(p).ReadInteger("SiteDialog", "Left", 0), 55);
     QCOMPARE(Settings(p).ReadInteger("SiteDialog", "Top", 0), 66);
+}
+
+void SiteDialogTest::unusableStoredAddressIsReportedAndNotUsed()
+{
+    // Edited by hand: no scheme, and a port that is no port.
+    TTestProfile p;
+    p.WriteSettings("[Site]\nCatalogueBaseUrl=127.0.0.1:18642/\nRankingBaseUrl=http://127.0.0.1:99999/\n");
+    p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
+    QString report;
+    CloseNextMessageBox(report);
+    auto window = StartWindow();
+    QCOMPARE(report, QString("The site address 127.0.0.1:18642/ in orvelplayer.ini is not usable: it must begin with "
+                             "http:// or https://; set it in Option > Site ...\n\n"
+                             "The site address http://127.0.0.1:99999/ in orvelplayer.ini is not usable: its port "
+                             "must be a number from 1 to 65535; set it in Option > Site ..."));
+
+    // Neither flow sends a request; each says why.
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QSignalSpy dialogs(window.downloadDatabase.get(), &QDialog::finished);
+    window->UpdateDatabase();
+    window->DownloadMusic(false);
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(status.count(), 2);
+    QCOMPARE(status.at(0).at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
+    QCOMPARE(status.at(0).at(1).toString(), QString("the site address 127.0.0.1:18642/ is not usable: it must begin "
+                                                    "with http:// or https://; set it in Option > Site ..."));
+    QCOMPARE(status.at(1).at(0).toString(), QString("Download a.lzh !!! FAILED !!!."));
+    QVERIFY(status.at(1).at(1).toString().startsWith("the site address http://127.0.0.1:99999/ is not usable"));
+    QVERIFY(!window.downloadLzh->isVisible());
+
+    // The Site dialog shows them to be mended; the file keeps them as they are.
+    QString shown;
+    WhenModal([&](QDialog&) { shown = window.site->CatalogueUrlEdit->text(); });
+    window->SiteCommand->trigger();
+    QCOMPARE(shown, QString("127.0.0.1:18642/"));
+    window->FormDestroy();
+    QCOMPARE(Settings(p).ReadString("Site", "CatalogueBaseUrl", ""), std::string("127.0.0.1:18642/"));
+
+    // Once: good addresses are not reported.
+    p.WriteSettings();
+    QString none;
+    CloseNextMessageBox(none);
+    auto again = StartWindow();
+    QTest::qWait(50);
+    CancelPendingAnswers();
+    QCOMPARE(none, QString());
 }
 
 QTEST_MAIN(SiteDialogTest)

@@ -470,7 +470,8 @@ void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere()
     QCOMPARE(errorReport, QString());
     QCOMPARE(Mark(window, "m00003.lzh"), force ? QString("+") : QString(""));
     QCOMPARE(Field(window->MasterDatabase, 0), force ? QString("+") : QString(""));
-    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), force ? QStringList({"filler", "m00003.lzh"}) : QStringList({"filler"}));
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"),
+             force ? QStringList({"filler", "m00003.lzh"}) : QStringList({"filler"}));
     if (force)
         QCOMPARE(ReadBytes(s.Lzh()), std::string("an old archive"));
     QCOMPARE(window.downloadLzh->Stream.GetSize(), 0);
@@ -491,7 +492,8 @@ void FetchFlowTest::hugeLinesAreShownBounded()
     QDir().mkpath(s.Mus("m00002"));
     WriteBytes(s.Mus("m00002") + "/line.txt", std::string(2 << 20, 'D'));
     const QString longLine = QString(4096, 'A') + " [Only the first 4,096 of 524,288 bytes of this line are shown.]\n";
-    const QString hugeLine = QString(4096, 'D') + " [Only the first 4,096 of 2,097,152 bytes of this line are shown.]\n";
+    const QString hugeLine =
+        QString(4096, 'D') + " [Only the first 4,096 of 2,097,152 bytes of this line are shown.]\n";
     {
         auto window = StartWindow();
         window->OrvelListBox->setFocus();

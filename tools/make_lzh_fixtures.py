@@ -80,6 +80,23 @@ def write(name: str, data: bytes) -> None:
         f.write(data)
 
 
+# The extraction reads an archive through libarchive when it can and through
+# liblhasa otherwise; a -lz4- member first sends an archive to liblhasa, so
+# each archive here has a twin in lhasa/ that starts with this member.
+ROUTE = lzh.entry(b"route.txt", b"through liblhasa", level=2, method=b"-lz4-")
+
+
+def write_both(name: str, members: list[bytes], cut=None) -> None:
+    """name from members, and its twin that starts with ROUTE; cut(data, skip)
+    shortens an archive, skip being the bytes before the members it is to cut."""
+    for folder, head in (("", b""), ("lhasa", ROUTE)):
+        data = lzh.archive([head] + members if head else members)
+        if cut is not None:
+            data = cut(data, len(head))
+        os.makedirs(os.path.join(OUT, folder), exist_ok=True)
+        write(os.path.join(folder, name), data)
+
+
 def fixtures() -> None:
     os.makedirs(OUT, exist_ok=True)
     # More than one 64 KiB block of output, so extraction has to go on past the first.
@@ -92,34 +109,37 @@ def fixtures() -> None:
                    lzh.entry(b"readme.txt", f"level {level}\r\n".encode(), level=level)]
         if level == 1:
             members.append(lzh.entry(b"empty.txt", b"", level=level))
-        write(f"level{level}.lzh", lzh.archive(members))
+        write_both(f"level{level}.lzh", members)
     # Names that matter to callers, as plain copies of an ordinary archive.
     shutil.copyfile(os.path.join(OUT, "level2.lzh"), os.path.join(OUT, "my.tune.lzh"))
     shutil.copyfile(os.path.join(OUT, "level2.lzh"), os.path.join(OUT, "tune"))
 
-    # Shift_JIS names whose second bytes are 0x5C, the DOS separator.
+    # Shift_JIS names whose second bytes are 0x5C, the DOS separator, or
+    # capital letters; all-capital names stay as they are written.
     def sjis(text: str) -> bytes:
         return text.encode("cp932")
 
-    write("sjis_names.lzh", lzh.archive([
+    write_both("sjis_names.lzh", [
         lzh.entry(sjis("表.txt"), sjis("表\r\n"), level=0, folder=sjis("譜面")),
         lzh.entry(sjis("ソナタ.mml"), b"A cde\r\n", level=1),
         lzh.entry(sjis("能力表.txt"), sjis("能力\r\n"), level=2, folder=sjis("楽譜"), method=b"-lh5-"),
-    ]))
+        lzh.entry(sjis("アク.MML"), b"A efg\r\n", level=0),
+        lzh.entry(b"README.TXT", b"capitals\r\n", level=1),
+    ])
 
     # Folders are flattened; of two files with one name the later wins.
-    write("folders.lzh", lzh.archive([
+    write_both("folders.lzh", [
         lzh.entry(b"", b"", level=2, method=b"-lhd-", folder=b"scores"),
         lzh.entry(b"a.mml", b"A a\r\n", level=2, folder=b"scores"),
         lzh.entry(b"b.mml", b"A b\r\n", level=1, folder=b"scores/deep"),
         lzh.entry(b"old\\c.mml", b"A c\r\n", level=1),
         lzh.entry(b"common.txt", b"first", level=2, folder=b"part1"),
         lzh.entry(b"common.txt", b"second", level=2, folder=b"part2"),
-    ]))
+    ])
 
     # Names reaching out of the destination keep their last part only;
     # names that are no file name are skipped.
-    write("escape.lzh", lzh.archive([
+    write_both("escape.lzh", [
         lzh.entry(b"evil1.txt", b"1", level=2, folder=b"../.."),
         lzh.entry(b"..\\..\\evil2.txt", b"2", level=0),
         lzh.entry(b"/tmp/orvel-unlha-evil3.txt", b"3", level=1),
@@ -129,60 +149,74 @@ def fixtures() -> None:
         lzh.entry(b"end/", b"slash", level=2),
         lzh.entry(b"bell\x07.txt", b"control", level=1),
         lzh.entry(b"del\x7f.txt", b"delete", level=2),
-    ]))
+    ])
 
     # LHa for UNIX's symbolic links: "name|target" with a link mode.
-    write("symlink.lzh", lzh.archive([
+    write_both("symlink.lzh", [
         lzh.entry(b"link.mus|../../outside.mus", b"", level=2, mode=0o120777),
         lzh.entry(b"passwd|/etc/passwd", b"", level=1, mode=0o120777),
         lzh.entry(b"level0|/etc/passwd", b"", level=0, mode=0o120777),
         lzh.entry(b"real.mus", b"real", level=2),
-    ]))
+    ])
 
     first = lzh.entry(b"first.txt", b"complete", level=2)
-    whole = lzh.archive([first, lzh.entry(b"tune.mml", tune, level=2, method=b"-lh5-")])
-    write("truncated.lzh", whole[:len(first) + (len(whole) - len(first)) // 2])
-    write("truncated_header.lzh", whole[:len(first) + 15])
+    whole = [first, lzh.entry(b"tune.mml", tune, level=2, method=b"-lh5-")]
+    write_both("truncated.lzh", whole,
+               lambda data, skip: data[:skip + len(first) + (len(data) - skip - len(first)) // 2])
+    write_both("truncated_header.lzh", whole, lambda data, skip: data[:skip + len(first) + 15])
 
-    write("crc_error.lzh", lzh.archive([
+    write_both("crc_error.lzh", [
         lzh.entry(b"good.txt", b"good", level=1),
         lzh.entry(b"bad0.txt", b"stored", level=0, crc=0x1234),
         lzh.entry(b"tune.mml", tune, level=2, method=b"-lh5-", crc=lzh.crc16(tune) ^ 1),
         lzh.entry(b"after.txt", b"after", level=2),
-    ]))
+    ])
 
-    # Methods libarchive knows but does not decode.
-    write("unsupported.lzh", lzh.archive([
-        lzh.entry(b"old.mus", b"0123456789", level=2, method=b"-lh1-", packed=b"junk data"),
-        lzh.entry(b"larc.mus", b"0123456789", level=0, method=b"-lzs-", packed=b"junk data"),
+    # Methods that no decoder here knows: -lh2- (not in liblhasa 0.3.1) and
+    # one that never was.
+    write_both("unsupported.lzh", [
+        lzh.entry(b"old.mus", b"0123456789", level=2, method=b"-lh2-", packed=b"junk data"),
+        lzh.entry(b"new.mus", b"0123456789", level=0, method=b"-zz9-", packed=b"junk data"),
         lzh.entry(b"ok.txt", b"ok", level=2),
+    ])
+
+    # Every method the generator writes, in one archive: LArc's -lzs- and
+    # -lz4- next to -lh5- and -lh0-. Only liblhasa reads all of them.
+    write("methods.lzh", lzh.archive([
+        lzh.entry(b"tune.mml", tune, level=0, method=b"-lzs-"),
+        lzh.entry(b"larc.txt", b"LArc stored\r\n", level=1, method=b"-lz4-"),
+        lzh.entry(b"lh5.txt", b"LHA compressed, compressed, compressed\r\n", level=2, method=b"-lh5-"),
+        lzh.entry(b"lh0.txt", b"LHA stored\r\n", level=2),
     ]))
 
     # A block count of 0 is invalid -lh5- data, found before any output.
     packed = bytearray(lzh.compress_lh5(tune))
     packed[0:2] = b"\x00\x00"
-    write("bad_data.lzh", lzh.archive([
+    write_both("bad_data.lzh", [
         lzh.entry(b"tune.mml", tune, level=2, method=b"-lh5-", packed=bytes(packed)),
         lzh.entry(b"after.txt", b"after", level=2),
-    ]))
+    ])
 
     # Data that decodes with the right CRC but ends before the size the header gives.
-    write("short_data.lzh", lzh.archive([
+    write_both("short_data.lzh", [
         lzh.entry(b"tune.mml", tune, level=1, method=b"-lh5-", size=len(tune) + 1),
         lzh.entry(b"after.txt", b"after", level=1),
-    ]))
+    ])
 
     # A level 0 header whose checksum is wrong: the archive cannot be read on.
-    damaged = bytearray(lzh.archive([lzh.entry(b"first.txt", b"first", level=0),
-                                     lzh.entry(b"second.txt", b"second", level=0)]))
-    damaged[1] ^= 0xFF
-    write("bad_header.lzh", bytes(damaged))
+    def damage_header(data: bytes, skip: int) -> bytes:
+        damaged = bytearray(data)
+        damaged[skip + 1] ^= 0xFF
+        return bytes(damaged)
+
+    write_both("bad_header.lzh", [lzh.entry(b"first.txt", b"first", level=0),
+                                  lzh.entry(b"second.txt", b"second", level=0)], damage_header)
 
     # A name longer than a file system allows (255 bytes).
-    write("long_name.lzh", lzh.archive([
+    write_both("long_name.lzh", [
         lzh.entry(b"n" * 296 + b".mml", b"long", level=2),
         lzh.entry(b"ok.txt", b"ok", level=2),
-    ]))
+    ])
 
 
 def bench(path: str, total: int = 20 * 1024 * 1024) -> None:

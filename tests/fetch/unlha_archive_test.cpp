@@ -80,6 +80,9 @@ int Extract(const fs::path& archive, const fs::path& dest)
     return Unlha(nullptr, command.c_str(), nullptr, 0);
 }
 
+// Each archive is read twice: through libarchive, and through liblhasa, to
+// which the twin in lhasa/ goes because its first member is -lz4-
+// (route.txt). Both give the same files and the same result.
 TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
 {
     const std::string tune = ReadFile(Fixtures / "tune.mml");
@@ -93,17 +96,23 @@ TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
         const char* archive;
         int result;
         Tree files;
+        bool bothRoutes = true;
     };
     const Case cases[] = {
         {"level0.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 0\r\n"}}},
         {"level1.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 1\r\n"}, {"empty.txt", ""}}},
         {"level2.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
-        {"my.tune.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
-        {"tune", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}},
-        // Second bytes 0x5C must not split the names.
+        {"my.tune.lzh", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}, false},
+        {"tune", UnlhaOk, {{"tune.mml", tune}, {"readme.txt", "level 2\r\n"}}, false},
+        // Second bytes 0x5C must not split the names, nor capitals in them
+        // be folded; all-capital names stay as written.
         {"sjis_names.lzh",
          UnlhaOk,
-         {{"表.txt", "\x95\x5C\r\n"}, {"ソナタ.mml", "A cde\r\n"}, {"能力表.txt", "\x94\x5C\x97\xCD\r\n"}}},
+         {{"表.txt", "\x95\x5C\r\n"},
+          {"ソナタ.mml", "A cde\r\n"},
+          {"能力表.txt", "\x94\x5C\x97\xCD\r\n"},
+          {"アク.MML", "A efg\r\n"},
+          {"README.TXT", "capitals\r\n"}}},
         {"folders.lzh",
          UnlhaOk,
          {{"a.mml", "A a\r\n"}, {"b.mml", "A b\r\n"}, {"c.mml", "A c\r\n"}, {"common.txt", "second"}}},
@@ -111,6 +120,14 @@ TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
          UnlhaOk,
          {{"evil1.txt", "1"}, {"evil2.txt", "2"}, {"orvel-unlha-evil3.txt", "3"}, {"orvel-unlha-evil4.txt", "4"}}},
         {"symlink.lzh", UnlhaOk, {{"real.mus", "real"}}},
+        // Only liblhasa reads -lzs- and -lz4-.
+        {"methods.lzh",
+         UnlhaOk,
+         {{"tune.mml", tune},
+          {"larc.txt", "LArc stored\r\n"},
+          {"lh5.txt", "LHA compressed, compressed, compressed\r\n"},
+          {"lh0.txt", "LHA stored\r\n"}},
+         false},
         // Failures: what was read before, or apart from, the failed entry stays.
         {"truncated.lzh", UnlhaDamaged, {{"first.txt", "complete"}}},
         {"truncated_header.lzh", UnlhaDamaged, {{"first.txt", "complete"}}},
@@ -122,12 +139,19 @@ TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
         {"long_name.lzh", UnlhaWriteFailed, {{"ok.txt", "ok"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.archive);
-        const Scratch scratch;
-        EXPECT_EQ(Extract(Fixtures / c.archive, scratch.Dest()), c.result);
-        // Also shows that no temporary file was left behind.
-        EXPECT_EQ(scratch.Contents(), scratch.WithDest(c.files));
-        EXPECT_EQ(UnlhaGetRunning(), 0);
+        for (const bool lhasa : {false, true}) {
+            if (lhasa && !c.bothRoutes)
+                continue;
+            SCOPED_TRACE(std::string(lhasa ? "lhasa/" : "") + c.archive);
+            const Scratch scratch;
+            Tree files = c.files;
+            if (lhasa)
+                files["route.txt"] = "through liblhasa";
+            EXPECT_EQ(Extract(lhasa ? Fixtures / "lhasa" / c.archive : Fixtures / c.archive, scratch.Dest()), c.result);
+            // Also shows that no temporary file was left behind.
+            EXPECT_EQ(scratch.Contents(), scratch.WithDest(files));
+            EXPECT_EQ(UnlhaGetRunning(), 0);
+        }
     }
     for (const auto& path : outside)
         EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;

@@ -1,5 +1,5 @@
-"""Writes LZH archives with level 0, 1 or 2 headers, stored (-lh0-) or
-compressed (-lh5-).
+"""Writes LZH archives with level 0, 1 or 2 headers, stored (-lh0-, -lz4-)
+or compressed (-lh5-, -lzs-).
 
 Enough of the format for the local copy of the site and for test fixtures:
 names are raw bytes (Shift_JIS on the site), folders use the separator each
@@ -278,6 +278,61 @@ def compress_lh5(data: bytes) -> bytes:
     return int(text, 2).to_bytes(len(text) // 8, "big")
 
 
+# -lzs- (LArc): one flag bit, then a literal byte or a match: an 11-bit
+# position in a 2 KiB ring buffer that starts filled with blanks, written
+# from 17 bytes before its end, and a 4-bit length - 2. Bits go out from the
+# highest down.
+_LZS_RING = 2048
+_LZS_START = _LZS_RING - 17
+_LZS_MAX_MATCH = 17
+
+
+def compress_lzs(data: bytes) -> bytes:
+    """-lzs- data for data: greedy matches of 3 to 17 bytes within the ring."""
+    out = bytearray()
+    acc = 0
+    nbits = 0
+
+    def put(value: int, width: int) -> None:
+        nonlocal acc, nbits
+        acc = (acc << width) | value
+        nbits += width
+        while nbits >= 8:
+            nbits -= 8
+            out.append((acc >> nbits) & 0xFF)
+        acc &= (1 << nbits) - 1
+
+    heads: dict[bytes, list[int]] = {}
+    i = 0
+    n = len(data)
+    while i < n:
+        best_len, best_pos = 0, 0
+        if i + 3 <= n:
+            for j in reversed(heads.get(data[i:i + 3], [])[-16:]):
+                if i - j > _LZS_RING - _LZS_MAX_MATCH:
+                    break
+                k = 0
+                while k < _LZS_MAX_MATCH and i + k < n and data[j + k] == data[i + k]:
+                    k += 1
+                if k > best_len:
+                    best_len, best_pos = k, j
+        step = best_len if best_len >= 3 else 1
+        if best_len >= 3:
+            put(0, 1)
+            put((_LZS_START + best_pos) % _LZS_RING, 11)
+            put(best_len - 2, 4)
+        else:
+            put(1, 1)
+            put(data[i], 8)
+        for k in range(i, i + step):
+            if k + 3 <= n:
+                heads.setdefault(data[k:k + 3], []).append(k)
+        i += step
+    if nbits:
+        put(0, 8 - nbits)
+    return bytes(out)
+
+
 def entry(name: bytes, data: bytes, level: int = 0, method: bytes = b"-lh0-",
           packed: bytes | None = None, mtime: float = 1230768000.0, crc: int | None = None,
           folder: bytes = b"", mode: int | None = None, size: int | None = None) -> bytes:
@@ -293,8 +348,10 @@ def entry(name: bytes, data: bytes, level: int = 0, method: bytes = b"-lh0-",
         body = packed
     elif method == b"-lh5-":
         body = compress_lh5(data)
+    elif method == b"-lzs-":
+        body = compress_lzs(data)
     else:
-        body = data
+        body = data  # -lh0-, -lz4- and -lhd- store it as it is
     file_crc = crc16(data) if crc is None else crc
     orig = len(data) if size is None else size
     if level == 0:

@@ -1,0 +1,268 @@
+#include "fetch/lha_lhasa.h"
+
+#include "fetch/extract_entry.h"
+#include "fetch/lha_names.h"
+#include "fetch/unlha_archive.h"
+
+#include <lhasa.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+
+namespace {
+
+// The archive file as liblhasa reads it: reads are whole or fail, skips
+// seek and fail when they would pass the end. The position tells where a
+// stream stopped, to tell an archive's end from damage.
+class ArchiveInput {
+public:
+    explicit ArchiveInput(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        struct stat info {};
+        if (fd_.IsOpen() && ::fstat(fd_.Get(), &info) == 0 && S_ISREG(info.st_mode))
+            size_ = static_cast<std::uint64_t>(info.st_size);
+        else
+            fd_.Close();
+    }
+    bool IsOpen() const { return fd_.IsOpen(); }
+    std::uint64_t Size() const { return size_; }
+    std::uint64_t Position() const { return position_; }
+    std::uint64_t LastReadStart() const { return lastReadStart_; }
+    // A read or a skip wanted more than the file holds.
+    bool CutShort() const { return cutShort_; }
+    // The byte at offset, or -1.
+    int ByteAt(std::uint64_t offset) const
+    {
+        unsigned char b = 0;
+        return ::pread(fd_.Get(), &b, 1, static_cast<off_t>(offset)) == 1 ? b : -1;
+    }
+
+    static const LHAInputStreamType Type;
+
+private:
+    static int Read(void* handle, void* buffer, std::size_t length)
+    {
+        auto& self = *static_cast<ArchiveInput*>(handle);
+        self.lastReadStart_ = self.position_;
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(self.fd_.Get(), static_cast<char*>(buffer) + done, length - done,
+                                      static_cast<off_t>(self.position_ + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        self.position_ += done;
+        if (done < length)
+            self.cutShort_ = true;
+        return static_cast<int>(done);
+    }
+    // liblhasa's own skip reads on past the end forever: this one refuses.
+    static int Skip(void* handle, std::size_t bytes)
+    {
+        auto& self = *static_cast<ArchiveInput*>(handle);
+        if (bytes > self.size_ - self.position_) {
+            self.position_ = self.size_;
+            self.cutShort_ = true;
+            return 0;
+        }
+        self.position_ += bytes;
+        return 1;
+    }
+
+    FileDescriptor fd_;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+    std::uint64_t lastReadStart_ = 0;
+    bool cutShort_ = false;
+};
+
+const LHAInputStreamType ArchiveInput::Type = {&ArchiveInput::Read, &ArchiveInput::Skip, nullptr};
+
+struct StreamFree {
+    void operator()(LHAInputStream* s) const { lha_input_stream_free(s); }
+};
+struct ReaderFree {
+    void operator()(LHAReader* r) const { lha_reader_free(r); }
+};
+
+// A reader over the archive, in archive order.
+class LhasaReader {
+public:
+    explicit LhasaReader(const std::string& path) : input_(path)
+    {
+        if (!input_.IsOpen())
+            return;
+        stream_.reset(lha_input_stream_new(&ArchiveInput::Type, &input_));
+        if (stream_)
+            reader_.reset(lha_reader_new(stream_.get()));
+        if (reader_)
+            lha_reader_set_dir_policy(reader_.get(), LHA_READER_DIR_PLAIN);
+    }
+    bool IsOpen() const { return reader_ != nullptr; }
+    LHAReader* Get() const { return reader_.get(); }
+    LHAFileHeader* Next() { return lha_reader_next_file(reader_.get()); }
+    // After Next gave nothing: whether the archive ended there, at its end
+    // mark (a 0 byte) or at the end of the file, rather than at a header
+    // that could not be read or data cut short.
+    bool EndedCleanly() const
+    {
+        const std::uint64_t start = input_.LastReadStart();
+        return start >= input_.Size() || input_.ByteAt(start) == 0;
+    }
+    // The data of an entry ran past the end of the file.
+    bool DataCutShort() const { return input_.CutShort(); }
+
+private:
+    ArchiveInput input_;
+    std::unique_ptr<LHAInputStream, StreamFree> stream_;
+    std::unique_ptr<LHAReader, ReaderFree> reader_;
+};
+
+// liblhasa takes only a -lhd- entry for a link; a Unix link mode on any
+// method makes one too, as libarchive reads it.
+bool IsDirectoryOrLink(const LHAFileHeader& header)
+{
+    const bool linkMode = (header.extra_flags & LHA_FILE_UNIX_PERMS) != 0 && (header.unix_perms & 0170000) == 0120000;
+    return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) == 0 || header.symlink_target != nullptr ||
+           linkMode;
+}
+
+bool LibarchiveDecodes(const LHAFileHeader& header)
+{
+    for (const char* method : {"-lh0-", "-lh5-", "-lh6-", "-lh7-"})
+        if (std::strcmp(header.compress_method, method) == 0)
+            return true;
+    return false;
+}
+
+bool Decodable(LHAFileHeader& header)
+{
+    return lha_decoder_for_name(header.compress_method) != nullptr;
+}
+
+} // namespace
+
+TLhasaScan ScanWithLhasa(const std::string& archivePath)
+{
+    TLhasaScan scan;
+    LhasaReader reader(archivePath);
+    if (!reader.IsOpen())
+        return scan;
+    while (LHAFileHeader* header = reader.Next()) {
+        ++scan.entries;
+        if (IsDirectoryOrLink(*header))
+            continue;
+        if (!LibarchiveDecodes(*header))
+            scan.needsLhasa = true;
+        if (header->os_type == LHA_OS_TYPE_MACOS) {
+            scan.needsLhasa = true;
+            scan.macBinary = true;
+        }
+    }
+    return scan;
+}
+
+int ExtractWithLhasa(const std::string& archivePath, int dirFd, std::uint64_t& budget, const TLhasaScan& scan)
+{
+    // liblhasa gives a MacLHA file without its MacBinary wrapper, so the
+    // CRC, which covers the wrapper, can only be checked by liblhasa itself:
+    // in a pass of its own, entry by entry, before anything is written.
+    // Entries larger than what may still be written are not decoded there.
+    std::vector<bool> macChecked;
+    if (scan.macBinary) {
+        LhasaReader checker(archivePath);
+        std::uint64_t room = budget;
+        while (LHAFileHeader* header = checker.IsOpen() ? checker.Next() : nullptr) {
+            const bool check = header->os_type == LHA_OS_TYPE_MACOS && !IsDirectoryOrLink(*header) &&
+                               Decodable(*header) && header->length <= room;
+            macChecked.push_back(check && lha_reader_check(checker.Get(), nullptr, nullptr) != 0);
+            if (check)
+                room -= header->length;
+        }
+    }
+
+    LhasaReader reader(archivePath);
+    if (!reader.IsOpen())
+        return UnlhaCannotOpen;
+    int result = UnlhaOk;
+    const auto fail = [&result](int r) {
+        if (result == UnlhaOk)
+            result = r;
+    };
+    std::vector<char> buffer(64 * 1024);
+    std::size_t index = 0;
+    int entries = 0;
+    for (LHAFileHeader* header; (header = reader.Next()) != nullptr; ++index) {
+        ++entries;
+        if (IsDirectoryOrLink(*header))
+            continue;
+        // The name from the header's own bytes: liblhasa's lower-cases
+        // MS-DOS names and splits Shift_JIS characters whose second byte
+        // is "\".
+        const std::optional<std::string> archiveName =
+            LhaEntryName(header->raw_data, header->raw_data_len, header->header_level);
+        if (!archiveName) {
+            fail(UnlhaEntryFailed);
+            continue;
+        }
+        const std::string name = FlattenedName(*archiveName);
+        if (name.empty())
+            continue;
+        if (!Decodable(*header)) {
+            fail(UnlhaEntryFailed);
+            continue;
+        }
+        const bool mac = header->os_type == LHA_OS_TYPE_MACOS;
+        if (mac && !(index < macChecked.size() && macChecked[index])) {
+            // Not checked: too large to be decoded, or its CRC failed.
+            if (header->length > budget)
+                return UnlhaTooLarge;
+            fail(UnlhaEntryFailed);
+            continue;
+        }
+        std::uint16_t crc = 0;
+        const BlockReader read = [&](const void*& data, std::size_t& size) {
+            // 0 is the end of the data and every failure alike; the length
+            // and the CRC tell them apart.
+            size = lha_reader_read(reader.Get(), buffer.data(), buffer.size());
+            data = buffer.data();
+            // The archive ends inside the data: damaged, as libarchive says.
+            if (size == 0)
+                return reader.DataCutShort() ? BlockResult::Damaged : BlockResult::End;
+            crc = LhaCrc16(buffer.data(), size, crc);
+            return BlockResult::Data;
+        };
+        const std::uint64_t length = header->length;
+        const std::uint16_t expectedCrc = header->crc;
+        const auto verify = [&](std::uint64_t written) {
+            // Without its wrapper a MacLHA file is shorter; its own pass
+            // checked it.
+            return mac ? written <= length : written == length && crc == expectedCrc;
+        };
+        const int entryResult = WriteEntry(dirFd, name, budget, read, verify, header->timestamp);
+        if (entryResult == UnlhaTooLarge)
+            return UnlhaTooLarge;
+        fail(entryResult);
+        if (entryResult == UnlhaDamaged)
+            return result;
+    }
+    if (!reader.EndedCleanly())
+        fail(entries == 0 ? UnlhaCannotOpen : UnlhaDamaged);
+    return result;
+}
+
+} // namespace orvel

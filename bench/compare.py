@@ -72,9 +72,15 @@ def main() -> None:
     show(lambda: f"ParseListingPage    {ms('BM_ParseListingPage') * 1000:8.1f} us per 50-row page")
 
     def extract_line() -> str:
-        ours, tar = ms("BM_ExtractArchive/real_time"), ms("BM_BsdtarExtract/real_time")
+        ours, tar = ms("BM_ExtractArchive/0/real_time"), ms("BM_BsdtarExtract/real_time")
         return f"ExtractArchive 20MB {ours:8.1f} ms     bsdtar {tar:6.1f} ms      speed ratio {tar / ours:5.2f} (target >= 0.9)"
     show(extract_line)
+
+    def lh1_line() -> str:
+        ours, lhasa = ms("BM_ExtractArchive/1/real_time"), ms("BM_LhasaExtract/real_time")
+        return f"Extract -lh1- 2MB   {ours:8.1f} ms     lhasa  {lhasa:6.1f} ms      speed ratio {lhasa / ours:5.2f} (report)"
+    show(lh1_line)
+    show(lambda: f"Extract a 20 KB piece {ms('BM_ExtractArchive/2/real_time'):6.2f} ms (report)")
 
     def update_line(delayed: int) -> str:
         update = ms(f"BM_UpdateFromSite/delayed:{delayed}/real_time")

@@ -3,13 +3,15 @@
 
   python3 tools/make_hostile_archives.py OUT SANDBOX
 
-OUT receives the archives. Names that try to leave the destination aim at
+OUT receives the archives, and OUT/lhasa/ twins of them that are read
+through liblhasa. Names that try to leave the destination aim at
 SANDBOX (absolute names) and at the folder holding it, under names that start
 with SANDBOX's own name, so a test can see any file that got out.
 """
 
 import argparse
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site"))
@@ -148,6 +150,16 @@ def archives(sandbox: bytes) -> dict[str, bytes]:
         lzh.entry(b"long.txt", b"A" * (512 << 10), level=2, method=b"-lh5-"),
     ])
 
+    # A level 1 header that goes on for 13 MB: a chain of 200 extended
+    # headers of 64 KiB each. liblhasa would read it all into one block,
+    # growing it by copying.
+    name = b"chain.txt"
+    chain_size = 200 * 65535
+    base = (b"-lh0-" + struct.pack("<IIIBB", chain_size, 0, 0, 0x20, 1) + bytes([len(name)]) + name
+            + struct.pack("<H", 0) + b"U" + struct.pack("<H", 65535))
+    chain = b"".join(b"\x7e" + bytes(65535 - 3) + struct.pack("<H", 65535 if i < 199 else 0) for i in range(200))
+    a["header_chain.lzh"] = bytes([len(base), sum(base) & 0xFF]) + base + chain + b"\x00"
+
     a["empty_file.lzh"] = b""
     a["end_mark_only.lzh"] = lzh.archive([])
 
@@ -160,16 +172,25 @@ def archives(sandbox: bytes) -> dict[str, bytes]:
     return a
 
 
+# Extraction reads an archive through libarchive when it can, through
+# liblhasa otherwise: a first member of method -lz4- sends each twin in
+# OUT/lhasa/ to liblhasa.
+ROUTE = lzh.entry(b"route.txt", b"through liblhasa", level=2, method=b"-lz4-")
+
+
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("out")
     parser.add_argument("sandbox")
     args = parser.parse_args()
     sandbox = os.path.abspath(args.sandbox).encode()
-    os.makedirs(args.out, exist_ok=True)
+    os.makedirs(os.path.join(args.out, "lhasa"), exist_ok=True)
     for name, data in archives(sandbox).items():
         with open(os.path.join(args.out, name), "wb") as f:
             f.write(data)
+        if len(data) > 1:  # not the empty ones
+            with open(os.path.join(args.out, "lhasa", name), "wb") as f:
+                f.write(ROUTE + data)
 
 
 if __name__ == "__main__":

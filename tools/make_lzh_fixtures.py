@@ -5,6 +5,7 @@ the extraction benchmark reads.
 Run from anywhere:
   python3 tools/make_lzh_fixtures.py               the test archives, into tests/fixtures/lzh
   python3 tools/make_lzh_fixtures.py --bench OUT   a ~20 MiB -lh5- archive of pieces
+  python3 tools/make_lzh_fixtures.py --piece OUT   a typical piece, ~20 KB
 """
 
 import argparse
@@ -242,12 +243,26 @@ def bench(path: str, total: int = 20 * 1024 * 1024) -> None:
     print(f"{path}: {number} files, {size} bytes, {os.path.getsize(path)} bytes packed")
 
 
+def piece(path: str) -> None:
+    """A typical piece, as the site offers them: about 20 KB, -lh5-."""
+    rnd = random.Random(7)
+    score = mml_text(rnd, 110_000, "典型的な曲")
+    readme = "演奏時間 3:45\r\n作曲者不明\r\n".encode("cp932") * 20
+    with open(path, "wb") as f:
+        f.write(lzh.archive([lzh.entry(b"piece.mus", score, level=1, method=b"-lh5-"),
+                             lzh.entry("説明.txt".encode("cp932"), readme, level=2, method=b"-lh5-")]))
+    print(f"{path}: {os.path.getsize(path)} bytes packed")
+
+
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bench", metavar="OUT", help="write the benchmark archive to OUT instead")
+    parser.add_argument("--piece", metavar="OUT", help="write a typical piece's archive to OUT instead")
     args = parser.parse_args()
     if args.bench:
         bench(args.bench)
+    elif args.piece:
+        piece(args.piece)
     else:
         fixtures()
 

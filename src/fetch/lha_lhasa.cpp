@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +22,13 @@ namespace orvel {
 
 namespace {
 
+constexpr std::uint64_t HeaderLimit = 2 * 1024 * 1024;
+
 // The archive file as liblhasa reads it: reads are whole or fail, skips
-// seek and fail when they would pass the end. The position tells where a
-// stream stopped, to tell an archive's end from damage.
+// seek and fail when they would pass the end. It notes where a header
+// began, to tell an archive's end (its end mark, or the end of the file)
+// from a header that could not be read, and whether an entry's data ran
+// past the end of the file.
 class ArchiveInput {
 public:
     explicit ArchiveInput(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
@@ -34,17 +40,24 @@ public:
             fd_.Close();
     }
     bool IsOpen() const { return fd_.IsOpen(); }
-    std::uint64_t Size() const { return size_; }
-    std::uint64_t Position() const { return position_; }
-    std::uint64_t LastReadStart() const { return lastReadStart_; }
-    // A read or a skip wanted more than the file holds.
-    bool CutShort() const { return cutShort_; }
-    // The byte at offset, or -1.
-    int ByteAt(std::uint64_t offset) const
+
+    // Around the reading of a header.
+    void BeginHeader()
     {
-        unsigned char b = 0;
-        return ::pread(fd_.Get(), &b, 1, static_cast<off_t>(offset)) == 1 ? b : -1;
+        inHeader_ = true;
+        headerStart_.reset();
     }
+    void EndHeader() { inHeader_ = false; }
+    // The last header read began at the end mark or the end of the file.
+    bool HeaderWasTheEnd() const
+    {
+        if (cutShort_ || !headerStart_)
+            return false;
+        unsigned char b = 0;
+        return *headerStart_ >= size_ || (::pread(fd_.Get(), &b, 1, static_cast<off_t>(*headerStart_)) == 1 && b == 0);
+    }
+    // Some entry's data ran past the end of the file.
+    bool CutShort() const { return cutShort_; }
 
     static const LHAInputStreamType Type;
 
@@ -52,21 +65,29 @@ private:
     static int Read(void* handle, void* buffer, std::size_t length)
     {
         auto& self = *static_cast<ArchiveInput*>(handle);
-        self.lastReadStart_ = self.position_;
+        if (self.inHeader_ && !self.headerStart_)
+            self.headerStart_ = self.position_;
+        // liblhasa reads a level 1 header's chain of extended headers into
+        // one block grown by copying, as long as the file goes on; a real
+        // header is a few hundred bytes.
+        if (self.inHeader_ && self.position_ + length - *self.headerStart_ > HeaderLimit)
+            return -1;
         std::size_t done = 0;
         while (done < length) {
-            const ssize_t n = ::pread(self.fd_.Get(), static_cast<char*>(buffer) + done, length - done,
-                                      static_cast<off_t>(self.position_ + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return -1;
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
+            // The decoders ask for a few bytes at a time.
+            if (self.position_ < self.bufferStart_ || self.position_ >= self.bufferStart_ + self.buffered_) {
+                if (!self.Fill())
+                    return -1;
+                if (self.buffered_ == 0)
+                    break;
+            }
+            const std::size_t offset = static_cast<std::size_t>(self.position_ - self.bufferStart_);
+            const std::size_t n = std::min(length - done, self.buffered_ - offset);
+            std::memcpy(static_cast<char*>(buffer) + done, self.buffer_.data() + offset, n);
+            done += n;
+            self.position_ += n;
         }
-        self.position_ += done;
-        if (done < length)
+        if (done < length && !self.inHeader_)
             self.cutShort_ = true;
         return static_cast<int>(done);
     }
@@ -83,10 +104,30 @@ private:
         return 1;
     }
 
+    // Reads the block of the file that starts at the position.
+    bool Fill()
+    {
+        bufferStart_ = position_;
+        buffered_ = 0;
+        for (;;) {
+            const ssize_t n = ::pread(fd_.Get(), buffer_.data(), buffer_.size(), static_cast<off_t>(position_));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            buffered_ = static_cast<std::size_t>(n);
+            return true;
+        }
+    }
+
     FileDescriptor fd_;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;
-    std::uint64_t lastReadStart_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    std::uint64_t bufferStart_ = 0;
+    std::size_t buffered_ = 0;
+    bool inHeader_ = false;
+    std::optional<std::uint64_t> headerStart_;
     bool cutShort_ = false;
 };
 
@@ -114,15 +155,17 @@ public:
     }
     bool IsOpen() const { return reader_ != nullptr; }
     LHAReader* Get() const { return reader_.get(); }
-    LHAFileHeader* Next() { return lha_reader_next_file(reader_.get()); }
+    LHAFileHeader* Next()
+    {
+        input_.BeginHeader();
+        LHAFileHeader* header = lha_reader_next_file(reader_.get());
+        input_.EndHeader();
+        return header;
+    }
     // After Next gave nothing: whether the archive ended there, at its end
     // mark (a 0 byte) or at the end of the file, rather than at a header
     // that could not be read or data cut short.
-    bool EndedCleanly() const
-    {
-        const std::uint64_t start = input_.LastReadStart();
-        return start >= input_.Size() || input_.ByteAt(start) == 0;
-    }
+    bool EndedCleanly() const { return input_.HeaderWasTheEnd(); }
     // The data of an entry ran past the end of the file.
     bool DataCutShort() const { return input_.CutShort(); }
 

@@ -16,8 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -135,6 +139,9 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
         int result;
         Files files;
         bool plantLink = false; // dest/planted.txt starts as a link to a file beside the case folder
+        // When the twin read through liblhasa ends otherwise: its result,
+        // and it keeps none of the files.
+        std::optional<int> lhasaResult = std::nullopt;
     };
     const Case cases[] = {
         {"dotdot.lzh",
@@ -169,6 +176,9 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
          {{"a.bin", std::string(100 << 20, '\0')}, {"b.bin", std::string(100 << 20, '\0')}}},
         // Extracted as it is; the file pane bounds what it shows of it.
         {"long_line.lzh", UnlhaOk, {{"long.txt", std::string(512 << 10, 'A')}}},
+        // libarchive reads the 13 MB header as it comes; liblhasa's reading
+        // is cut off at 2 MiB of header, and the archive is damaged there.
+        {"header_chain.lzh", UnlhaOk, {{"chain.txt", ""}}, false, UnlhaDamaged},
         {"empty_file.lzh", UnlhaCannotOpen, {}},
         {"end_mark_only.lzh", UnlhaCannotOpen, {}},
         {"zero_length.lzh", UnlhaOk, {{"e0.txt", ""}, {"e1.txt", ""}, {"e2.txt", ""}, {"e5.txt", ""}}},
@@ -177,10 +187,25 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
     const fs::path work = sandbox_ / "case";
     const std::set<std::string> generated = Tree(sandbox_);
     std::printf("[figures] archive | result | files | ms | peak RSS growth KiB\n");
+    // Each case through libarchive, and its twin through liblhasa: the same
+    // result and files, and the twin's first member.
+    std::vector<std::pair<std::string, Case>> runs;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.archive);
+        runs.emplace_back(c.archive, c);
+        if (std::string_view(c.archive) == "empty_file.lzh" || std::string_view(c.archive) == "end_mark_only.lzh")
+            continue;
+        Case twin = c;
+        if (c.lhasaResult) {
+            twin.result = *c.lhasaResult;
+            twin.files.clear();
+        }
+        twin.files["route.txt"] = "through liblhasa";
+        runs.emplace_back(std::string("lhasa/") + c.archive, twin);
+    }
+    for (const auto& [archive, c] : runs) {
+        SCOPED_TRACE(archive);
         fs::create_directories(work / "dest");
-        fs::copy_file(sandbox_ / "gen" / c.archive, work / "archive.lzh");
+        fs::copy_file(sandbox_ / "gen" / archive, work / "archive.lzh");
         const fs::path linkTarget = sandbox_ / "planted-target.txt";
         if (c.plantLink) {
             WriteFile(linkTarget, "outside");
@@ -189,7 +214,7 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
 
         const Outcome o = ExtractInChild(work / "archive.lzh", work / "dest");
         ASSERT_TRUE(o.finished) << "no result within " << TimeLimitMs << " ms";
-        std::printf("[figures] %s | %d | %zu | %lld | %lld\n", c.archive, o.result, c.files.size(), o.elapsedMs,
+        std::printf("[figures] %s | %d | %zu | %lld | %lld\n", archive.c_str(), o.result, c.files.size(), o.elapsedMs,
                     o.peakGrowthKiB);
         EXPECT_EQ(o.result, c.result);
         EXPECT_LT(o.peakGrowthKiB, MemoryLimitKiB);

@@ -10,7 +10,7 @@ It serves, on 127.0.0.1, from generated data:
   /archives/<file>
       the piece's LZH archive: a .mus score and a Shift_JIS .txt
 
-Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--fault SUBSTRING=KIND]...
+Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--method M] [--fault SUBSTRING=KIND]...
   --port 0 picks a free port; the first line printed is "PORT <n>".
   --fault makes every request whose path and query contain SUBSTRING fail as KIND:
       404, 500       that status, with a short HTML body
@@ -21,6 +21,8 @@ Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--fault SU
       wronglink      (ranking) a 302 linking to another piece's archive
       huge           a body announced as 3 GB, of which 64 KiB come
       welcome        200 with a page of the server's own, no listing in it
+  --method M: the method of the pieces' archives' members: lh0 (the
+      default), lh5, or LArc's lzs and lz4, as old archives have them.
   --big-archive NUMBER=PATH: the ranking answer for NUMBER links to the archive
       file at PATH (served as /archives/<its name>), for the fetch benchmark.
   The server stops by itself after --max-seconds (default 3600).
@@ -48,6 +50,7 @@ GENRE_CODES = ["%82%6F", "%82%62", "%82%72", "%82%73", "%82%60", "%82%74",
 # Every genre a different size: one empty, several with more than one page.
 DEFAULT_ROWS = [120, 75, 50, 30, 160, 0, 20, 49, 51, 100, 5, 60]
 ROWS_PER_PAGE = 50
+METHOD = b"-lh0-"  # of the archives' members (--method)
 
 KANJI = "春夏秋冬花月雪風雨空海山川森星光音楽歌曲夢愛心君僕道旅時代物語交響組"
 KANA = "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも"
@@ -75,8 +78,8 @@ class Piece:
                      f"A t120 o4 l8 cdefgab>c<\r\nB t120 o3 l4 c e g e\r\n").encode("shift_jis")
             text = f"{self.title}\r\n作曲: {self.author}\r\n演奏時間 {self.time}\r\n".encode("shift_jis")
             self._archive = lzh.archive([
-                lzh.entry(f"{stem}.mus".encode(), score, level=1),
-                lzh.entry("説明.txt".encode("shift_jis"), text, level=2),
+                lzh.entry(f"{stem}.mus".encode(), score, level=1, method=METHOD),
+                lzh.entry("説明.txt".encode("shift_jis"), text, level=2, method=METHOD),
             ])
         return self._archive
 
@@ -244,7 +247,10 @@ def main() -> None:
     parser.add_argument("--fault", action="append", default=[])
     parser.add_argument("--max-seconds", type=float, default=3600)
     parser.add_argument("--big-archive", action="append", default=[])
+    parser.add_argument("--method", default="lh0", choices=["lh0", "lh5", "lzs", "lz4"])
     args = parser.parse_args()
+    global METHOD
+    METHOD = f"-{args.method}-".encode()
 
     rows = [int(x) for x in args.genre_rows.split(",")]
     if len(rows) != 12:

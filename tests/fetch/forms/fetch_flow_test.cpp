@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -118,6 +119,7 @@ private slots:
     void hugeLinesAreShownBounded();
     void fullDiskFailsTheDownloadAndKeepsWhatIsThere_data();
     void fullDiskFailsTheDownloadAndKeepsWhatIsThere();
+    void pieceOfAnOldArchiverFetchesExtractsAndPlays();
 };
 
 void FetchFlowTest::doubleClickFetchesAndExtracts()
@@ -510,6 +512,39 @@ void FetchFlowTest::hugeLinesAreShownBounded()
         QCOMPARE(window->SelectedFileName(), std::string(selected));
         QCOMPARE(window->TextMemo->toPlainText(), text);
     }
+}
+
+void FetchFlowTest::pieceOfAnOldArchiverFetchesExtractsAndPlays()
+{
+    // LArc's -lzs-, which only liblhasa decodes.
+    Setup s({"--method", "lzs"});
+    QVERIFY(s.site.IsRunning());
+    const QString player = WriteRecordingPlayer(s.profile.root.filePath("muse-player"));
+    s.profile.WriteSettings("[Muse]\nMusePath=" + player.toStdString() + "\n[Site]\nRankingBaseUrl=" +
+                            s.site.BaseUrl() + "\n[PlayerForm]\nSelectedFileName=m00003.lzh\n");
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    window->OrvelListBox->setFocus();
+    QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
+
+    // The files are the lhasa tool's from the same archive, byte for byte.
+    QTemporaryDir reference;
+    QProcess lhasa;
+    lhasa.setWorkingDirectory(reference.path());
+    lhasa.start("lhasa", {"-xqf", s.Lzh()});
+    QVERIFY(lhasa.waitForFinished(20000) && lhasa.exitCode() == 0);
+    QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    QCOMPARE(ReadBytes(s.Mus() + "/m00003.mus"), ReadBytes(reference.filePath("m00003.mus")));
+    // The tool writes the name's Shift_JIS bytes as they are.
+    QCOMPARE(ReadBytes(s.Mus() + QString::fromUtf8("/説明.txt")),
+             ReadFile(reference.path().toStdString() + "/\x90\xe0\x96\xbe.txt"));
+    QVERIFY(window->TextMemo->toPlainText().contains("#title "));
+
+    // Enter on the score plays it.
+    window->FileListBox->setFocus();
+    QTest::keyClick(window->FileListBox, Qt::Key_Return);
+    QCOMPARE(RecordedArguments(player), QStringList({s.Mus() + "/m00003.mus"}));
 }
 
 QTEST_MAIN(FetchFlowTest)

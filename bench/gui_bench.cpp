@@ -5,6 +5,7 @@
 
 #include "app/forms/PlayerForm.h"
 #include "app/forms/catalogue_list.h"
+#include "app/forms/player_menus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,11 @@
 using namespace orvel;
 
 namespace {
+
+TPlayerFormSeam Seam(const std::unique_ptr<TOrvelPlayerForm>& form)
+{
+    return TPlayerFormSeam(*form);
+}
 
 const char* CatalogueFor(int which)
 {
@@ -52,9 +58,9 @@ std::unique_ptr<TOrvelPlayerForm> StartedForm()
     auto form = std::make_unique<TOrvelPlayerForm>();
     form->show();
     // The 100 ms start delay is a fixed wait, not work: run its tick now.
-    form->StartTimer->stop();
-    form->LoadDatabase();
-    form->OrvelListBox->viewport()->repaint();
+    Seam(form).StartTimer()->stop();
+    Seam(form).LoadDatabase();
+    Seam(form).List()->viewport()->repaint();
     return form;
 }
 
@@ -69,7 +75,7 @@ void BM_StartupToFirstPaintedList(benchmark::State& state)
     int rows = 0;
     for (auto _ : state) {
         auto form = StartedForm();
-        rows = form->DisplayDatabase.Count();
+        rows = form->Catalogue().Display().Count();
         state.PauseTiming();
         form.reset();
         QCoreApplication::processEvents();
@@ -90,13 +96,13 @@ void BM_PaintOneScreenOfRows(benchmark::State& state)
     Profile profile(catalogue);
     auto form = StartedForm();
     if (state.range(1) == 1)
-        form->OrvelListBox->scrollToBottom();
+        Seam(form).List()->scrollToBottom();
     else
-        form->OrvelListBox->scrollToTop();
+        Seam(form).List()->scrollToTop();
     QCoreApplication::processEvents();
     for (auto _ : state)
-        form->OrvelListBox->viewport()->repaint();
-    state.counters["rows"] = form->DisplayDatabase.Count();
+        Seam(form).List()->viewport()->repaint();
+    state.counters["rows"] = form->Catalogue().Display().Count();
 }
 BENCHMARK(BM_PaintOneScreenOfRows)
     ->ArgsProduct({{0, 1}, {0, 1}})
@@ -133,10 +139,10 @@ void BM_SelectRowUntilItsTextIsPainted(benchmark::State& state)
     for (auto _ : state) {
         // Selecting the row reads its folder and its first file again.
         form->SelectByFileName("piece.lzh");
-        form->TextMemo->viewport()->repaint();
+        Seam(form).Memo()->viewport()->repaint();
     }
     state.SetLabel(names[state.range(0)]);
-    state.counters["shown_chars"] = static_cast<double>(form->TextMemo->toPlainText().size());
+    state.counters["shown_chars"] = static_cast<double>(Seam(form).Memo()->toPlainText().size());
 }
 BENCHMARK(BM_SelectRowUntilItsTextIsPainted)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 

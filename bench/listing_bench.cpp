@@ -16,7 +16,7 @@ void BM_ParseListingPage(benchmark::State& state)
 {
     std::ifstream in(std::string(ORVEL_FIXTURES_DIR) + "/listing/fifty.html", std::ios::binary);
     const std::string page(std::istreambuf_iterator<char>(in), {});
-    const CalendarDate today{2026, 12, 17};
+    const TCalendarDate today{2026, 12, 17};
     TOrvelDatabase db;
     for (auto _ : state) {
         db.Clear();

@@ -8,7 +8,7 @@
 #include "bench_support.h"
 #include "fetch/forms/DlLzhDlg.h"
 #include "update/forms/DlDataDlg.h"
-#include "update/site_urls.h"
+#include "catalogue/site_urls.h"
 
 #include <benchmark/benchmark.h>
 

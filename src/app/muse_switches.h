@@ -6,12 +6,12 @@
 namespace orvel {
 
 // Muse's command-line options; the index is the bit in MuseOptions.
-struct MuseOption {
+struct TMuseOption {
     std::string_view switchText;
     std::string_view caption;
 };
 
-inline constexpr std::array<MuseOption, 10> MuseOptionTable = {{
+inline constexpr std::array<TMuseOption, 10> MuseOptionTable = {{
     {"*a", "*a (Flip automatically)"},
     {"*e", "*e (Exit after performance)"},
     {"*f", "*f (Finger meter dialog)"},

@@ -3,7 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/text_lines.h"
 #include "catalogue/sjis_to_utf8.h"
-#include "update/html_text.h"
+#include "net/html_text.h"
 
 namespace orvel {
 

@@ -20,7 +20,7 @@ struct TPaneLimits {
 // with CR LF and converted to UTF-8. A line longer than the limit shows its
 // first limits.lineBytes and ends with a note of how long it is; of a file
 // past the byte or line limit only the first lines are shown, followed by a
-// line saying that the rest is not. Throws OrvelError when the file cannot
+// line saying that the rest is not. Throws TOrvelError when the file cannot
 // be read.
 std::string PaneText(const std::string& path, const TPaneLimits& limits = {});
 

@@ -1,6 +1,6 @@
 #include "app/player_settings.h"
 
-#include "update/site_urls.h"
+#include "catalogue/site_urls.h"
 
 namespace orvel {
 

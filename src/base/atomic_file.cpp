@@ -77,7 +77,7 @@ std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& path, 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
     if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
-        throw OrvelError(QuotedPathMessage("Unable to open file", path));
+        throw TOrvelError(QuotedPathMessage("Unable to open file", path));
     size = static_cast<std::uint64_t>(info.st_size);
     return file;
 }
@@ -100,7 +100,7 @@ std::string ReadWholeFile(const std::string& path)
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
         bytes.append(buffer, got);
     if (std::ferror(file.get()))
-        throw OrvelError("Stream read error");
+        throw TOrvelError("Stream read error");
     return bytes;
 }
 
@@ -110,7 +110,7 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
     std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)), '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     if (std::ferror(file.get()))
-        throw OrvelError("Stream read error");
+        throw TOrvelError("Stream read error");
     return bytes;
 }
 
@@ -119,7 +119,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool s
     std::string temporary;
     const int fd = OpenTemporaryBeside(QString::fromStdString(path), temporary);
     const auto fail = [&](int error) {
-        throw OrvelError(QuotedPathMessage("Unable to create file", path), SystemErrorReason(error));
+        throw TOrvelError(QuotedPathMessage("Unable to create file", path), SystemErrorReason(error));
     };
     if (fd < 0)
         fail(errno);

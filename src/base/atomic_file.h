@@ -7,7 +7,7 @@
 
 namespace orvel {
 
-// Reads a whole regular file. Throws OrvelError "Unable to open file
+// Reads a whole regular file. Throws TOrvelError "Unable to open file
 // "<path>"" when it cannot be opened or is not a regular file (a folder).
 std::string ReadWholeFile(const std::string& path);
 
@@ -21,7 +21,7 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
 // or the new one, never a truncated mix. With syncToDisk the content also
 // reaches the disk before the rename, so it survives a power loss as well;
 // that costs a wait for the disk, worth it for what cannot be fetched again.
-// Throws OrvelError "Unable to create file "<path>"", with the reason in
+// Throws TOrvelError "Unable to create file "<path>"", with the reason in
 // plain words ("disk full"), when the file cannot be created, written or put
 // in place; the old file is then left as it was.
 void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk = true);

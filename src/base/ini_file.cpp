@@ -27,7 +27,7 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)), ini_(
         return; // no file yet: the defaults apply
     try {
         ini_->LoadData(ReadWholeFile(fileName_));
-    } catch (const OrvelError&) {
+    } catch (const TOrvelError&) {
         // A file that is there but cannot be read gives the defaults, and
         // this run never writes it: that would lose what it holds.
         readFailed_ = true;
@@ -97,7 +97,7 @@ bool TIniFile::UpdateFile()
         return false;
     std::string text;
     if (ini_->Save(text) < 0)
-        throw OrvelError(QuotedPathMessage("Unable to create file", fileName_));
+        throw TOrvelError(QuotedPathMessage("Unable to create file", fileName_));
     WriteFileAtomically(fileName_, text);
     return true;
 }

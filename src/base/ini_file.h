@@ -30,7 +30,7 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
     // Writes the file; false, and nothing written, when this run could not
-    // read it. Throws OrvelError "Unable to create file "<path>"".
+    // read it. Throws TOrvelError "Unable to create file "<path>"".
     bool UpdateFile();
 
 private:

@@ -10,12 +10,13 @@ namespace orvel {
 // An error raised by the program's own operations. Its message is shown to
 // the user as it stands by the application's error report, so it is written
 // for the user.
-class OrvelError : public std::runtime_error {
+class TOrvelError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     // reason: why, in plain words ("disk full"), for a caller that tells the
     // user what failed in words of its own.
-    OrvelError(const std::string& message, std::string reason) : std::runtime_error(message), reason_(std::move(reason))
+    TOrvelError(const std::string& message, std::string reason)
+        : std::runtime_error(message), reason_(std::move(reason))
     {
     }
     const std::string& Reason() const { return reason_; }
@@ -39,7 +40,7 @@ inline std::string QuotedPathMessage(std::string_view prefix, std::string_view p
 
 [[noreturn]] inline void ThrowListIndexError(long long index)
 {
-    throw OrvelError("List index (" + std::to_string(index) + ") out of bounds");
+    throw TOrvelError("List index (" + std::to_string(index) + ") out of bounds");
 }
 
 } // namespace orvel

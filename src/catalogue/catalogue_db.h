@@ -52,7 +52,7 @@ public:
     // The record as one catalogue-file line, without the line end.
     std::string GetCSVLine() const;
     void AppendCSVLine(std::string& out) const;
-    // Fills the record from a catalogue-file line. Throws OrvelError
+    // Fills the record from a catalogue-file line. Throws TOrvelError
     // "List index (n) out of bounds" when the line holds fewer than eleven
     // values; the record is then unchanged.
     void SetCSVLine(std::string_view line);
@@ -81,7 +81,7 @@ public:
     TOrvelDatabase& operator=(TOrvelDatabase&&) noexcept = default;
 
     int Count() const { return static_cast<int>(records_.size()); }
-    // Throws OrvelError "List index (i) out of bounds" outside 0..Count-1.
+    // Throws TOrvelError "List index (i) out of bounds" outside 0..Count-1.
     TOrvelDBRecord& GetRecord(int index);
     const TOrvelDBRecord& GetRecord(int index) const;
     void Add(std::unique_ptr<TOrvelDBRecord> record);
@@ -92,12 +92,12 @@ public:
     // The lowest index whose field equals value byte for byte, or -1.
     int Find(int fieldIndex, std::string_view value) const;
 
-    // Throws OrvelError "Unable to open file "<path>"" or, for a line with
+    // Throws TOrvelError "Unable to open file "<path>"" or, for a line with
     // fewer than eleven values, "List index (n) out of bounds"; the records
     // of the lines before a bad line stay loaded.
     void LoadFromFile(const std::string& fileName);
     void LoadFromText(std::string_view text);
-    // Replaces the file atomically. Throws OrvelError
+    // Replaces the file atomically. Throws TOrvelError
     // "Unable to create file "<path>"".
     void SaveToFile(const std::string& fileName) const;
     // The whole file content: every record's line followed by CR LF.

@@ -60,7 +60,7 @@ public:
 private:
     int dirFd_;
     std::string name_;
-    FileDescriptor file_;
+    TFileDescriptor file_;
 };
 
 bool WriteAll(int fd, const void* data, std::size_t size)
@@ -86,13 +86,13 @@ bool AllDigits(std::string_view s)
 
 } // namespace
 
-void FileDescriptor::Reset(int fd)
+void TFileDescriptor::Reset(int fd)
 {
     Close();
     fd_ = fd;
 }
 
-bool FileDescriptor::Close()
+bool TFileDescriptor::Close()
 {
     if (fd_ < 0)
         return true;

@@ -13,12 +13,12 @@
 namespace orvel {
 
 // A file descriptor closed with its owner.
-class FileDescriptor {
+class TFileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    explicit TFileDescriptor(int fd = -1) : fd_(fd) {}
+    ~TFileDescriptor() { Close(); }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
 
     int Get() const { return fd_; }
     bool IsOpen() const { return fd_ >= 0; }

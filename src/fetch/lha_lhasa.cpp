@@ -120,7 +120,7 @@ private:
         }
     }
 
-    FileDescriptor fd_;
+    TFileDescriptor fd_;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);

@@ -79,7 +79,7 @@ std::optional<ExtractPaths> ParseCommand(const char* command)
 
 int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit)
 {
-    FileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TFileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen())
         return UnlhaNoDestination;
     RemoveStaleTempFiles(dir.Get());

@@ -32,6 +32,8 @@ void RunReported(const std::function<void()>& f)
         f();
     } catch (const std::exception& e) {
         ShowErrorReport(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorReport(QStringLiteral("Unexpected error"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 
+#include <concepts>
 #include <functional>
 
 namespace orvel {
@@ -17,8 +18,22 @@ QString ErrorReportText(const QString& message);
 // Runs f; an error it raises is shown by the error report.
 void RunReported(const std::function<void()>& f);
 
-// The application object: an error that escapes an event handler ends the
-// handler and reaches the error report instead of ending the program.
+// A slot that shows what f raises in the error report itself: an exception
+// must not unwind through Qt's signal and event code. It takes whatever
+// the signal passes on to f.
+template <typename F>
+auto Reported(F f)
+{
+    // Constrained, so that Qt finds how many of the signal's arguments f takes.
+    return [f = std::move(f)](auto&&... args) requires std::invocable<const F&, decltype(args)...>
+    {
+        RunReported([&] { f(args...); });
+    };
+}
+
+// The application object. The handlers report their errors themselves
+// (Reported); one that escapes all the same ends at the error report
+// rather than ending the program.
 class TOrvelApplication : public QApplication {
 public:
     TOrvelApplication(int& argc, char** argv);

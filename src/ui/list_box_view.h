@@ -18,6 +18,11 @@ class TListBoxView : public View {
 public:
     using View::View;
 
+    // A double click and Enter start commands; while a flow runs they do
+    // nothing (the window disables them together with its menu commands).
+    void SetCommandsEnabled(bool enabled) { commandsEnabled_ = enabled; }
+    bool CommandsEnabled() const { return commandsEnabled_; }
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override
@@ -39,7 +44,7 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton)
+        if (event->button() == Qt::LeftButton && commandsEnabled_)
             View::mouseDoubleClickEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
@@ -47,6 +52,9 @@ protected:
         if (event->buttons() == Qt::NoButton || (event->buttons() & Qt::LeftButton))
             View::mouseMoveEvent(event);
     }
+
+private:
+    bool commandsEnabled_ = true;
 };
 
 // Draws items as the style does, in rows of a fixed height.

@@ -4,7 +4,7 @@
 
 #include "catalogue/catalogue_db.h"
 #include "catalogue/sjis_to_utf8.h"
-#include "update/html_text.h"
+#include "net/html_text.h"
 
 #include <array>
 #include <memory>
@@ -79,7 +79,7 @@ std::unique_ptr<TOrvelDBRecord> MakeRecord(const std::array<std::string, FieldCo
 
 } // namespace
 
-bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const CalendarDate& today)
+bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const TCalendarDate& today)
 {
     TLineReader lines(page);
     if (!SkipToTable(lines))

@@ -13,8 +13,8 @@ class TStream;
 // appends a record for every complete data row to target, with the genre
 // genreIndex (0 to 11). Returns whether the page links to a further page.
 // Dates are read relative to today. A date cell that cannot be read throws
-// OrvelError; the records of the rows before it stay in target.
-bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const CalendarDate& today);
+// TOrvelError; the records of the rows before it stay in target.
+bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target, const TCalendarDate& today);
 bool ParseListingPage(std::string_view page, int genreIndex, TOrvelDatabase& target);
 // What a page is, read without parsing its rows: whether it holds the
 // listing's table at all (a site's error or welcome page does not), and

@@ -29,12 +29,12 @@ bool IsValidDate(long long year, long long month, long long day)
 
 [[noreturn]] void ThrowInvalidFormat()
 {
-    throw OrvelError("Invalid date format");
+    throw TOrvelError("Invalid date format");
 }
 
 } // namespace
 
-CalendarDate LocalToday()
+TCalendarDate LocalToday()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -42,7 +42,7 @@ CalendarDate LocalToday()
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-CalendarDate ReadShortDate(std::string_view text, const CalendarDate& today)
+TCalendarDate ReadShortDate(std::string_view text, const TCalendarDate& today)
 {
     long long values[3] = {0, 0, 0};
     int count = 0;
@@ -95,12 +95,12 @@ CalendarDate ReadShortDate(std::string_view text, const CalendarDate& today)
             year += 100;
     }
     if (!IsValidDate(year, month, day))
-        throw OrvelError(std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) +
-                         " is not a valid date specification");
+        throw TOrvelError(std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) +
+                          " is not a valid date specification");
     return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
-std::string FormatDate(const CalendarDate& date)
+std::string FormatDate(const TCalendarDate& date)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", date.year, date.month, date.day);

@@ -98,8 +98,8 @@ TEST(PaneText, LongLineShowsItsStartAndSaysSo)
 TEST(PaneText, FolderOrMissingFileIsAnError)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(PaneText(dir.path().toStdString()), OrvelError);
-    EXPECT_THROW(PaneText(dir.filePath("missing.txt").toStdString()), OrvelError);
+    EXPECT_THROW(PaneText(dir.path().toStdString()), TOrvelError);
+    EXPECT_THROW(PaneText(dir.filePath("missing.txt").toStdString()), TOrvelError);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(AtomicFile, FailureSaysWhy)
         try {
             WriteFileAtomically(c.path.string(), "bytes");
             ADD_FAILURE() << c.path << ": no error";
-        } catch (const OrvelError& e) {
+        } catch (const TOrvelError& e) {
             EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + c.path.string() + "\"");
             EXPECT_EQ(e.Reason(), c.reason) << c.path;
         }

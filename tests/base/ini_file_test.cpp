@@ -72,7 +72,7 @@ TEST(IniFile, UnwritableFileReportsItsPath)
     try {
         ini.UpdateFile();
         FAIL() << "no error";
-    } catch (const OrvelError& e) {
+    } catch (const TOrvelError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + path + "\"");
     }
 }

@@ -44,7 +44,7 @@ std::string ErrorOf(const std::function<void()>& f)
 {
     try {
         f();
-    } catch (const OrvelError& e) {
+    } catch (const TOrvelError& e) {
         return e.what();
     }
     return "no error";

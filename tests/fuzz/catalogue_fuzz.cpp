@@ -34,7 +34,7 @@ void CheckLine(std::string_view line)
     const std::vector<std::string> before = Fields(r);
     try {
         r.SetCSVLine(line);
-    } catch (const OrvelError&) {
+    } catch (const TOrvelError&) {
         // A short line leaves the record as it was.
         FUZZ_CHECK(Fields(r) == before);
         return;
@@ -52,7 +52,7 @@ void CheckDatabase(std::string_view text, unsigned selector)
     TOrvelDatabase db;
     try {
         db.LoadFromText(text);
-    } catch (const OrvelError&) {
+    } catch (const TOrvelError&) {
         // The lines before the bad one stay loaded; carry on with them.
     }
     std::vector<std::vector<std::string>> loaded;

@@ -15,7 +15,7 @@ using namespace orvel;
 namespace {
 
 // Fixed, so a finding reproduces on any day.
-constexpr CalendarDate kToday{2024, 6, 15};
+constexpr TCalendarDate kToday{2024, 6, 15};
 
 bool IsFormattedDate(std::string_view s)
 {
@@ -29,10 +29,10 @@ bool IsFormattedDate(std::string_view s)
 
 void CheckShortDate(std::string_view text)
 {
-    CalendarDate date;
+    TCalendarDate date;
     try {
         date = ReadShortDate(text, kToday);
-    } catch (const OrvelError&) {
+    } catch (const TOrvelError&) {
         return;
     }
     FUZZ_CHECK(date.year >= 1 && date.year <= 9999);
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         // The quick look the update takes before parsing agrees with the parser.
         FUZZ_CHECK(ParseListingPage(page, genre, db, kToday) == ListingHasNextPage(page));
-    } catch (const OrvelError&) {
+    } catch (const TOrvelError&) {
         // A bad date cell ends the page; the rows before it stay.
     }
     for (int i = 0; i < db.Count(); ++i) {

@@ -2,8 +2,8 @@
 // input is split at line feeds into a subject text and up to three more
 // pieces used as needle, markers and padding.
 #include "fuzz_check.h"
-#include "update/html_text.h"
-#include "update/http_client.h"
+#include "net/html_text.h"
+#include "net/http_client.h"
 
 #include <algorithm>
 #include <cstddef>

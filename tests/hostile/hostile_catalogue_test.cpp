@@ -9,7 +9,7 @@
 #include "catalogue/catalogue_db.h"
 #include "base/orvel_error.h"
 #include "fetch/forms/DlLzhDlg.h"
-#include "update/download_stream.h"
+#include "net/download_stream.h"
 
 #include "support/local_site.h"
 #include "support/window_test_support.h"
@@ -180,7 +180,7 @@ TEST(HostileCatalogue, HostileTextLoadsOrRaisesTheErrorKeepingEarlierRows)
         const Cost cost = Measure([&] {
             try {
                 db.LoadFromText(c.text);
-            } catch (const OrvelError& e) {
+            } catch (const TOrvelError& e) {
                 error = e.what();
             }
         });
@@ -341,7 +341,7 @@ TEST(HostileCatalogueWindow, NonPlainFilesAreNeitherFetchedNorExtractedAndNothin
     WriteBytes(profile.dataDir + "/lzh/a/b.lzh", ReadBytes(QString(ORVEL_FIXTURES_DIR) + "/lzh/level2.lzh"));
 
     auto window = StartWindow();
-    ASSERT_EQ(window->DisplayDatabase.Count(), static_cast<int>(HostileFiles().size()));
+    ASSERT_EQ(window->Catalogue().Display().Count(), static_cast<int>(HostileFiles().size()));
     const QString musicFolder = profile.dataDir + "/mus/";
     // A download that started would open its dialog, then the mismatch box.
     QStringList modals;
@@ -357,8 +357,8 @@ TEST(HostileCatalogueWindow, NonPlainFilesAreNeitherFetchedNorExtractedAndNothin
 
         window->SelectByFileName(file); // a click on the row: shows, maybe makes, its music folder
         ASSERT_EQ(window->SelectedFileName(), file);
-        window->ExtractMusic();
-        window->DownloadMusic(true);
+        Seam(window).Menus().ForceExtractCommand->trigger();
+        Seam(window).Menus().ForceDownloadCommand->trigger();
 
         EXPECT_EQ(Texts(status), QStringList{QStringLiteral("Download %1 !!! FAILED !!!.").arg(FromUtf8(file))});
         EXPECT_FALSE(window.downloadLzh->isVisible());
@@ -393,7 +393,7 @@ TEST(HostileCatalogueWindow, PlainButHostileFilesFailAtTheSiteAndWriteNothing)
         catalogue.Add(Record("   3", file));
     catalogue.SaveToFile(profile.Catalogue().toStdString());
     auto window = StartWindow();
-    ASSERT_EQ(window->DisplayDatabase.Count(), static_cast<int>(files.size()));
+    ASSERT_EQ(window->Catalogue().Display().Count(), static_cast<int>(files.size()));
 
     for (const std::string& file : files) {
         SCOPED_TRACE(file.substr(0, 20));
@@ -403,7 +403,7 @@ TEST(HostileCatalogueWindow, PlainButHostileFilesFailAtTheSiteAndWriteNothing)
         QString message;
         CloseNextMessageBox(message);
         const auto start = Clock::now();
-        window->DownloadMusic(true);
+        Seam(window).Menus().ForceDownloadCommand->trigger();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         CancelPendingAnswers();
         std::printf("[figures] fetch of File %s... (%zu bytes): %.0f ms\n",
@@ -436,7 +436,7 @@ TEST(HostileCatalogueWindow, FileNamedAtTheLengthLimitIsFetchedAndExtracted)
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
 
     window->SelectByFileName(file);
-    window->DownloadMusic(true);
+    Seam(window).Menus().ForceDownloadCommand->trigger();
 
     EXPECT_EQ(Texts(status), QStringList({"Downloading Muse data file ...",
                                           QStringLiteral("Download %1 success.").arg(FromUtf8(file))}));
@@ -473,20 +473,20 @@ TEST(HostileCatalogueWindow, HostileCatalogueFileLoadsOrIsReported)
         auto window = StartWindow();
         if (c.reported)
             QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 10'000);
-        window->RestoreDatabaseCommand->trigger();
+        Seam(window).Menus().RestoreDatabaseCommand->trigger();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         CancelPendingAnswers();
-        std::printf("[figures] window with %s: %d rows, %s, %.0f ms\n", c.name, window->DisplayDatabase.Count(),
+        std::printf("[figures] window with %s: %d rows, %s, %.0f ms\n", c.name, window->Catalogue().Display().Count(),
                     report.isEmpty() ? "no report" : "reported", ms);
         EXPECT_EQ(!report.isEmpty(), c.reported) << report.toStdString();
         if (c.reported) {
             EXPECT_TRUE(report.startsWith("List index (")) << report.toStdString();
-            EXPECT_GE(window->DisplayDatabase.Count(), c.rows);
+            EXPECT_GE(window->Catalogue().Display().Count(), c.rows);
         } else {
-            EXPECT_EQ(window->DisplayDatabase.Count(), c.rows);
+            EXPECT_EQ(window->Catalogue().Display().Count(), c.rows);
         }
         if (c.text.starts_with(good)) {
-            EXPECT_EQ(window->DisplayDatabase.Find(File, "g2.lzh"), 0);
+            EXPECT_EQ(window->Catalogue().Display().Find(File, "g2.lzh"), 0);
         }
         EXPECT_LT(ms, 10'000);
     }

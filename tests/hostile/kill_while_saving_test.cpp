@@ -7,7 +7,7 @@
 #include "support/core_test_support.h"
 #include "catalogue/catalogue_db.h"
 #include "fetch/unlha_archive.h"
-#include "update/download_stream.h"
+#include "net/download_stream.h"
 
 #include <gtest/gtest.h>
 

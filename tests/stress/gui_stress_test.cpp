@@ -17,9 +17,9 @@
 #include "fetch/forms/DlLzhDlg.h"
 #include "fetch/unlha_archive.h"
 #include "update/forms/DlDataDlg.h"
-#include "update/download_stream.h"
-#include "update/html_text.h"
-#include "update/transfer.h"
+#include "net/download_stream.h"
+#include "net/html_text.h"
+#include "net/transfer.h"
 
 #include "support/local_site.h"
 #include "support/window_test_support.h"
@@ -155,8 +155,7 @@ public:
     {
         window_ = &window;
         rng_.seed(seed);
-        window->CatalogueBaseUrl = siteBase;
-        window->RankingBaseUrl = siteBase;
+        Seam(window).SetSite(siteBase, siteBase);
         const int events = 10 + static_cast<int>(rng_() % 30);
         int done = 0;
         QTimer timer;
@@ -189,16 +188,16 @@ public:
         clock.start();
         while (clock.elapsed() < 120000) {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal && !(*window_)->FlowRunning() && !(*window_)->OrvelListBoxPopupMenu->isVisible())
+            if (!modal && !Seam(*window_).Busy() && !Seam(*window_).Menus().OrvelListBoxPopupMenu->isVisible())
                 break;
-            if ((*window_)->OrvelListBoxPopupMenu->isVisible())
-                (*window_)->OrvelListBoxPopupMenu->close();
+            if (Seam(*window_).Menus().OrvelListBoxPopupMenu->isVisible())
+                Seam(*window_).Menus().OrvelListBoxPopupMenu->close();
             if (modal)
                 AnswerModal(modal, /*finish=*/true);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QTest::qWait(20);
         }
-        if (QApplication::activeModalWidget() || (*window_)->FlowRunning())
+        if (QApplication::activeModalWidget() || Seam(*window_).Busy())
             Finding("the program did not come to rest");
         QTest::qWait(50);
     }
@@ -207,14 +206,14 @@ public:
     {
         TOrvelPlayerForm& form = **window_;
         // The pane shows the selected row's folder.
-        if (form.FileListBox->Directory() != form.MusicFolderFor(form.SelectedFileName()))
+        if (Seam(form).Files()->Directory() != form.MusicFolderFor(form.SelectedFileName()))
             Finding(QStringLiteral("the pane shows %1, the selected row is %2")
-                        .arg(form.FileListBox->Directory(), QString::fromStdString(form.SelectedFileName())));
+                        .arg(Seam(form).Files()->Directory(), QString::fromStdString(form.SelectedFileName())));
 
         // Each catalogue file is the old one or the whole new one: the
         // catalogue in memory, but for download marks set since it was saved.
         const std::string catalogue = ReadBytes(profile_.Catalogue());
-        if (catalogue != catalogueBefore && WithoutMarks(catalogue) != WithoutMarks(form.MasterDatabase.ToText()))
+        if (catalogue != catalogueBefore && WithoutMarks(catalogue) != WithoutMarks(form.Catalogue().Master().ToText()))
             Finding("the catalogue file is neither the old one nor the new one");
         const QString copy = profile_.dataDir + "/orveldatabase.csv";
         if (QFileInfo::exists(copy) && catalogue != catalogueBefore && ReadBytes(copy) != catalogue)
@@ -303,7 +302,7 @@ private:
     // Somewhere in the list: on a row, or below the last one.
     QPoint ListPoint()
     {
-        const QWidget* viewport = (*window_)->OrvelListBox->viewport();
+        const QWidget* viewport = Seam(*window_).List()->viewport();
         return QPoint(20 + Pick(std::max(viewport->width() - 40, 1)), 1 + Pick(std::max(viewport->height() - 2, 1)));
     }
 
@@ -319,7 +318,7 @@ private:
             return;
         }
         lastDialog_ = nullptr;
-        QMenu* popup = form.OrvelListBoxPopupMenu;
+        QMenu* popup = Seam(form).Menus().OrvelListBoxPopupMenu;
         if (popup->isVisible()) {
             // A command of the pop-up, or Esc.
             const int downs = Pick(8);
@@ -328,7 +327,7 @@ private:
             QTest::keyClick(popup, Pick(3) == 0 ? Qt::Key_Escape : Qt::Key_Return);
             return;
         }
-        QWidget* viewport = form.OrvelListBox->viewport();
+        QWidget* viewport = Seam(form).List()->viewport();
         switch (Pick(16)) {
         case 0:
         case 1: QTest::mouseClick(viewport, Qt::LeftButton, {}, ListPoint()); break;
@@ -349,33 +348,35 @@ private:
         case 4: QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ListPoint()); break;
         case 5: {
             const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-            QTest::keyClick(form.OrvelListBox, keys[Pick(5)]);
+            QTest::keyClick(Seam(form).List(), keys[Pick(5)]);
             break;
         }
-        case 6: QTest::keyClick(form.OrvelListBox, Qt::Key_Return); break;
+        case 6: QTest::keyClick(Seam(form).List(), Qt::Key_Return); break;
         case 7: QTest::mouseDClick(viewport, Qt::LeftButton, {}, ListPoint()); break;
-        case 8: QTest::keyClick(form.OrvelListBox, Qt::Key_U, Qt::ControlModifier); break;
-        case 9: QTest::keyClick(form.FileListBox, Qt::Key_M, Qt::ControlModifier); break;
-        case 10: QTest::keyClick(form.OrvelListBox, Qt::Key_Escape); break;
+        case 8: QTest::keyClick(Seam(form).List(), Qt::Key_U, Qt::ControlModifier); break;
+        case 9: QTest::keyClick(Seam(form).Files(), Qt::Key_M, Qt::ControlModifier); break;
+        case 10: QTest::keyClick(Seam(form).List(), Qt::Key_Escape); break;
         case 11: {
-            TFileListBox* files = form.FileListBox;
+            TFileListBox* files = Seam(form).Files();
             if (files->count() > 0)
                 QTest::mouseClick(files->viewport(), Pick(4) == 0 ? Qt::RightButton : Qt::LeftButton,
                                   Pick(4) == 0 ? Qt::ControlModifier : Qt::NoModifier,
                                   files->visualItemRect(files->item(Pick(files->count()))).center());
             break;
         }
-        case 12: QTest::keyClick(form.FileListBox, Qt::Key_Return); break;
+        case 12: QTest::keyClick(Seam(form).Files(), Qt::Key_Return); break;
         case 13: {
-            QHeaderView* header = form.OrvelListBox->header();
+            QHeaderView* header = Seam(form).List()->header();
             const int section = Pick(10);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
                                      header->height() / 2));
             break;
         }
-        case 14: QTest::keyClick(form.OrvelListBox, Qt::Key_R, Qt::ControlModifier); break;
-        default: (Pick(2) ? form.ForceDownloadCommand : form.ForceExtractCommand)->trigger(); break;
+        case 14: QTest::keyClick(Seam(form).List(), Qt::Key_R, Qt::ControlModifier); break;
+        default:
+            (Pick(2) ? Seam(form).Menus().ForceDownloadCommand : Seam(form).Menus().ForceExtractCommand)->trigger();
+            break;
         }
     }
 
@@ -437,12 +438,12 @@ void GuiStressTest::randomUserEvents()
         auto window = StartWindow();
         window->activateWindow();
         QApplication::setActiveWindow(window.form.get());
-        window->OrvelListBox->setFocus();
+        Seam(window).List()->setFocus();
         if (figures.sequences == 0) {
             // A catalogue to start from.
-            window->CatalogueBaseUrl = reference.BaseUrl();
-            window->UpdateDatabase();
-            QCOMPARE(window->MasterDatabase.Count(), kPieces);
+            Seam(window).SetSite(reference.BaseUrl(), Seam(window).RankingBaseUrl());
+            Seam(window).Menus().UpdateDatabaseCommand->trigger();
+            QCOMPARE(window->Catalogue().Master().Count(), kPieces);
         }
         // A few sequences per run of the window, then shut-down and start-up.
         for (int i = 0; i < 6 && clock.elapsed() < seconds * 1000LL; ++i, ++seed) {

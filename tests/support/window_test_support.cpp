@@ -158,7 +158,7 @@ TTestWindow StartWindow()
     if (!form->StartupCancelled()) {
         form->show();
         // The catalogue is loaded on the start timer's first tick.
-        [&] { QTRY_VERIFY(!form->StartTimer->isActive()); }();
+        [&] { QTRY_VERIFY(!Seam(form).StartTimer()->isActive()); }();
     }
     return window;
 }
@@ -168,17 +168,17 @@ void StartEveryFlowWhenStatusShown(TTestWindow& window, const QString& text)
     TOrvelPlayerForm* form = window.form.get();
     form->activateWindow();
     QApplication::setActiveWindow(form);
-    form->OrvelListBox->setFocus();
+    Seam(form).List()->setFocus();
     QObject::connect(form, &TOrvelPlayerForm::statusShown, form, [form, text](const QString& shown) {
         if (shown != text)
             return;
         QTimer::singleShot(0, form, [form] {
-            QTest::keyClick(form->OrvelListBox, Qt::Key_U, Qt::ControlModifier);
-            QTest::keyClick(form->OrvelListBox, Qt::Key_Return);
-            QTest::keyClick(form->OrvelListBox, Qt::Key_M, Qt::ControlModifier);
-            form->ForceExtractCommand->trigger();
-            form->ForceDownloadCommand->trigger();
-            form->QuitCommand->trigger();
+            QTest::keyClick(Seam(form).List(), Qt::Key_U, Qt::ControlModifier);
+            QTest::keyClick(Seam(form).List(), Qt::Key_Return);
+            QTest::keyClick(Seam(form).List(), Qt::Key_M, Qt::ControlModifier);
+            Seam(form).Menus().ForceExtractCommand->trigger();
+            Seam(form).Menus().ForceDownloadCommand->trigger();
+            Seam(form).Menus().QuitCommand->trigger();
         });
     });
 }

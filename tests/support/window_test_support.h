@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/forms/PlayerForm.h"
+#include "app/forms/catalogue_list.h"
+#include "app/forms/file_list_box.h"
+#include "app/forms/player_menus.h"
 
 #include <QSize>
 #include <QString>
@@ -77,6 +80,24 @@ struct TTestWindow {
     orvel::TOrvelPlayerForm& operator*() const { return *form; }
 };
 TTestWindow StartWindow();
+
+// The window's inside, through the seam it offers the tests.
+inline orvel::TPlayerFormSeam Seam(const orvel::TOrvelPlayerForm& form)
+{
+    return orvel::TPlayerFormSeam(const_cast<orvel::TOrvelPlayerForm&>(form));
+}
+inline orvel::TPlayerFormSeam Seam(orvel::TOrvelPlayerForm* form)
+{
+    return orvel::TPlayerFormSeam(*form);
+}
+inline orvel::TPlayerFormSeam Seam(const TTestWindow& window)
+{
+    return orvel::TPlayerFormSeam(*window.form);
+}
+inline orvel::TPlayerFormSeam Seam(const std::unique_ptr<orvel::TOrvelPlayerForm>& form)
+{
+    return orvel::TPlayerFormSeam(*form);
+}
 
 // Once the status line shows text, the user starts every flow there is
 // (Ctrl+U, Enter, Ctrl+M and the two force commands) and quits, all from

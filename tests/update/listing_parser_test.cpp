@@ -4,7 +4,7 @@
 
 #include "catalogue/catalogue_db.h"
 #include "base/orvel_error.h"
-#include "update/download_stream.h"
+#include "net/download_stream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ std::vector<std::string> Fields(const TOrvelDBRecord& r)
     return fields;
 }
 
-const CalendarDate kToday{2024, 6, 15};
+const TCalendarDate kToday{2024, 6, 15};
 
 TEST(ListingParser, ReadsEveryFieldOfOrdinaryRows)
 {
@@ -124,7 +124,7 @@ TEST(ListingParser, BadDateStopsThePageKeepingEarlierRows)
     try {
         ParseListingPage(Fixture("bad_date.html"), 0, db, kToday);
         FAIL() << "no error";
-    } catch (const OrvelError& e) {
+    } catch (const TOrvelError& e) {
         EXPECT_STREQ(e.what(), "Invalid date format");
     }
     EXPECT_THAT(Column(db, File), ElementsAre("", "good.lzh"));

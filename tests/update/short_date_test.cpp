@@ -8,7 +8,7 @@ namespace {
 
 TEST(ShortDate, ReadsOneTwoOrThreeNumbers)
 {
-    const CalendarDate today{2024, 6, 15};
+    const TCalendarDate today{2024, 6, 15};
     struct Case {
         std::string text;
         std::string date;
@@ -35,7 +35,7 @@ TEST(ShortDate, WindowFollowsTheCurrentYear)
 
 TEST(ShortDate, Errors)
 {
-    const CalendarDate today{2024, 6, 15};
+    const TCalendarDate today{2024, 6, 15};
     struct Case {
         std::string text;
         std::string error;
@@ -57,7 +57,7 @@ TEST(ShortDate, Errors)
         try {
             ReadShortDate(c.text, today);
             ADD_FAILURE() << "no error for " << c.text;
-        } catch (const OrvelError& e) {
+        } catch (const TOrvelError& e) {
             EXPECT_EQ(std::string(e.what()), c.error) << c.text;
         }
     }

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "catalogue/catalogue_db.h"
+#include "app/catalogue_state.h"
+#include "app/flows/flow_window.h"
 
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
 class QFileDialog;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
@@ -23,11 +24,16 @@ class TCatalogueListModel;
 class TDataDirDialog;
 class TDownloadDatabaseDialog;
 class TDownloadLzhDialog;
+class TExtractFlow;
+class TFetchFlow;
 class TFileListBox;
 class TOrvelListBox;
+class TPlayFlow;
 class TSearchDialog;
 class TSiteDialog;
+class TUpdateFlow;
 class TVersionDialog;
+struct TPlayerMenus;
 
 // The dialogs the main window uses; they are created after it.
 struct TDialogs {
@@ -39,8 +45,12 @@ struct TDialogs {
 };
 
 // The main window: the catalogue list above, the piece's folder and the
-// selected file's text below, the status line at the bottom.
-class TOrvelPlayerForm : public QMainWindow {
+// selected file's text below, the status line at the bottom. It builds its
+// widgets and wires its commands to the flows (app/flows/), which do the
+// work; the catalogue is TCatalogueState. While a flow runs, every command
+// that starts one, opens a dialog or changes the list is disabled
+// (UpdateCommands).
+class TOrvelPlayerForm : public QMainWindow, public TFlowWindow {
     Q_OBJECT
 public:
     // Runs FormCreate, which may ask for the data directory; when the user
@@ -48,97 +58,29 @@ public:
     explicit TOrvelPlayerForm(QWidget* parent = nullptr);
     ~TOrvelPlayerForm() override;
 
-    void AttachDialogs(const TDialogs& dialogs) { dialogs_ = dialogs; }
+    void AttachDialogs(const TDialogs& dialogs);
     bool StartupCancelled() const { return startupCancelled_; }
-
-    // Start-up, settings and shut-down.
-    void FormCreate();
+    // Shut-down: writes the window's settings.
     void FormDestroy();
-    void LoadSettings();
-    void SaveSettings();
-    void LoadDatabase();
-    void SetMusePath(const QString& path);
-    bool SelectMusePath();
-    void SetMuseOptions(std::uint32_t value);
 
-    // The catalogue list.
-    int GetHeaderWidth(int index) const;
-    void SetHeaderWidth(int index, int width);
-    std::string SelectedFileName() const;
-    void SelectByFileName(const std::string& fileName);
-    void RestoreDatabase();
+    // The window's operations that the flows use (TFlowWindow).
+    void ShowStatus(const QString& text, const QString& reason = {}) override;
+    int SelectedRow() const override;
+    std::string SelectedFileName() const override;
+    void SelectByFileName(const std::string& fileName) override;
+    void RestoreDatabase() override;
+    void SetRecordStatus(const std::string& fileName, int status) override;
+    void ShowFolder(const QString& folder) override;
+    QString SelectedFile() const override;
+    QString MusePath() const override { return musePath_; }
+    std::uint32_t MuseOptions() const override { return museOptions_; }
+    bool SelectMusePath() override;
+    QWidget* Window() override { return this; }
+
+    // The list and the pane.
     void SortDatabase(int column);
-    void SetRecordStatus(const std::string& fileName, int status);
-    // reason: why a step failed, in plain words, shown beside the text.
-    void ShowStatus(const QString& text, const QString& reason = {});
-
-    // The data directory pane.
-    QString MusicFolderFor(const std::string& fileName) const;
-    void ShowFolder(const QString& folder);
-
-    // Work that the update, fetch and play commands start.
-    void UpdateDatabase();
-    void DownloadMusic(bool force);
-    void ExtractMusic();
-    void PlayMusic();
-    // True while an update, fetch, extraction or play runs. Their commands
-    // do nothing meanwhile: events are processed inside a flow, and a flow
-    // started there would run nested in the first one.
-    bool FlowRunning() const { return flowRunning_; }
-
-    // State (folders end with "/").
-    QString ConfigDir;
-    QString DatabaseFileName;
-    QString DataDir;
-    QString LzhDir;
-    QString MusDir;
-    QString MusePath;
-    std::uint32_t MuseOptions = 0;
-    TOrvelDatabase MasterDatabase;
-    TOrvelDatabase DisplayDatabase;
-    int SortColumn = 0;
-    bool SortAscending = false;
-    std::string SavedFileName;
-    // The site: the bases of the listing and of the download-ranking
-    // endpoints, each ending in "/".
-    std::string CatalogueBaseUrl;
-    std::string RankingBaseUrl;
-
-    // Components, named as the user interface names them.
-    QSplitter* VerticalPairSplitter = nullptr;
-    QSplitter* HorizontalPairSplitter = nullptr;
-    TOrvelListBox* OrvelListBox = nullptr;
-    TFileListBox* FileListBox = nullptr;
-    QPlainTextEdit* TextMemo = nullptr;
-    // The status bar's text, and the reason for a failure beside it.
-    QLabel* StatusText = nullptr;
-    QLabel* StatusReason = nullptr;
-    QTimer* StartTimer = nullptr;
-    QTimer* ClearStatusTimer = nullptr;
-    TDataDirDialog* DataDirDialog = nullptr;
-    QFileDialog* MusePathDialog = nullptr;
-    QMenu* OrvelListBoxPopupMenu = nullptr;
-    QMenu* FileListBoxPopupMenu = nullptr;
-    QMenu* MuseOptionsMenu = nullptr;
-    QAction* QuitCommand = nullptr;
-    QAction* UpdateDatabaseCommand = nullptr;
-    QAction* SearchCommand = nullptr;
-    QAction* RestoreDatabaseCommand = nullptr;
-    QAction* ForceDownloadCommand = nullptr;
-    QAction* ForceExtractCommand = nullptr;
-    QAction* PlayCommand = nullptr;
-    QAction* MusePathCommand = nullptr;
-    QAction* SiteCommand = nullptr;
-    QAction* VersionCommand = nullptr;
-    QAction* DownloadAndExtractPopupCommand = nullptr;
-    QAction* SearchPopupCommand = nullptr;
-    QAction* RestoreDatabasePopupCommand = nullptr;
-    QAction* ForceDownloadPopupCommand = nullptr;
-    QAction* ForceExtractPopupCommand = nullptr;
-    QAction* PlayPopupCommand = nullptr;
-    std::array<QAction*, 10> MuseOptionItems{};
-
-    TCatalogueListModel* ListModel() const { return listModel_; }
+    QString MusicFolderFor(const std::string& fileName) const { return state_.MusicFolderFor(fileName); }
+    const TCatalogueState& Catalogue() const { return state_; }
 
     // Where Muse is looked for when no valid path is stored.
     static QString DefaultMusePath();
@@ -153,35 +95,33 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Marks a flow as running for its whole scope.
-    class TFlowScope {
-    public:
-        explicit TFlowScope(TOrvelPlayerForm& form);
-        ~TFlowScope();
-        TFlowScope(const TFlowScope&) = delete;
-        TFlowScope& operator=(const TFlowScope&) = delete;
+    friend class TPlayerFormSeam;
 
-    private:
-        TOrvelPlayerForm& form_;
-    };
-
-    // Extracts the archive of the piece named file into its folder and shows
-    // that folder with the piece's row selected.
-    void ExtractPiece(const std::string& file);
-    void ReloadListRows();
-    // Asks whether a catalogue of newCount pieces replaces the current one
-    // of currentCount; true for Yes.
-    bool ReplaceWithSmallerCatalogue(int newCount, int currentCount);
-    // Says once at start that a stored site address is not usable.
-    void ReportUnusableSite();
-    // Why a flow cannot use the site address url; empty when it can.
-    static QString SiteProblem(const std::string& url);
+    // Building and wiring.
     void CreateComponents();
-    void CreateMenus();
-    void CreateMuseOptionsMenu();
+    void ConnectCommands();
     void CreateHeaderSections();
+    // Enables the commands that start a flow, open a dialog or change the
+    // list when no flow runs, and disables them while one does.
+    void UpdateCommands();
+    // Runs a flow with the commands disabled; none starts while another runs.
+    void RunFlow(const std::function<void()>& flow);
 
-    // Event handlers.
+    // Start-up, settings and shut-down (player_startup.cpp).
+    void FormCreate();
+    // Applies the window's settings; returns the data directory as stored.
+    QString LoadSettings();
+    void SaveSettings();
+    void LoadDatabase();
+    void ReportUnusableSite();
+    void SetMusePath(const QString& path);
+    void SetMuseOptions(std::uint32_t value);
+    int GetHeaderWidth(int index) const;
+    void SetHeaderWidth(int index, int width);
+
+    void ReloadListRows();
+
+    // Event handlers, each forwarding to one operation.
     void StartTimerTimer();
     void ClearStatusTimerTimer();
     void OrvelHeaderControlSectionClick(int section);
@@ -203,14 +143,90 @@ private:
     void SiteCommandClick();
     void VersionCommandClick();
 
+    // The flows.
+    void UpdateDatabase();
+    void DownloadMusic(bool force);
+    void ExtractMusic();
+    void PlayMusic();
+
+    TCatalogueState state_;
     TDialogs dialogs_;
+    std::unique_ptr<TPlayerMenus> menus_;
+    std::unique_ptr<TExtractFlow> extractFlow_;
+    std::unique_ptr<TFetchFlow> fetchFlow_;
+    std::unique_ptr<TUpdateFlow> updateFlow_;
+    std::unique_ptr<TPlayFlow> playFlow_;
+
+    // Settings.
+    QString musePath_;
+    std::uint32_t museOptions_ = 0;
+    std::string savedFileName_;
+    // The site: the bases of the listing and of the download-ranking
+    // endpoints, each ending in "/".
+    std::string catalogueBaseUrl_;
+    std::string rankingBaseUrl_;
+    int sortColumn_ = 0;
+    bool sortAscending_ = false;
+
+    // Components, named as the user interface names them.
+    QSplitter* VerticalPairSplitter = nullptr;
+    QSplitter* HorizontalPairSplitter = nullptr;
+    TOrvelListBox* OrvelListBox = nullptr;
+    TFileListBox* FileListBox = nullptr;
+    QPlainTextEdit* TextMemo = nullptr;
+    QLabel* StatusText = nullptr;
+    QLabel* StatusReason = nullptr;
+    QTimer* StartTimer = nullptr;
+    QTimer* ClearStatusTimer = nullptr;
+    TDataDirDialog* DataDirDialog = nullptr;
+    QFileDialog* MusePathDialog = nullptr;
     TCatalogueListModel* listModel_ = nullptr;
+    // What the file pane shows of a file; a test may make it fail.
+    std::function<std::string(const std::string& path)> paneText_;
+
     bool startupCancelled_ = false;
-    bool flowRunning_ = false;
+    bool busy_ = false;
+    bool closeAfterFlow_ = false;
     bool shown_ = false;
     int loadedVerticalPosition_ = 0;
     int loadedHorizontalPosition_ = 0;
-    bool closeAfterFlow_ = false;
+};
+
+// The window's inside as the tests and the benchmarks reach it; the program
+// itself never uses it.
+class TPlayerFormSeam {
+public:
+    explicit TPlayerFormSeam(TOrvelPlayerForm& form) : form_(form) {}
+
+    TCatalogueState& State() const { return form_.state_; }
+    TOrvelListBox* List() const { return form_.OrvelListBox; }
+    TFileListBox* Files() const { return form_.FileListBox; }
+    QPlainTextEdit* Memo() const { return form_.TextMemo; }
+    TCatalogueListModel* ListModel() const { return form_.listModel_; }
+    QTimer* StartTimer() const { return form_.StartTimer; }
+    QTimer* ClearStatusTimer() const { return form_.ClearStatusTimer; }
+    const TPlayerMenus& Menus() const { return *form_.menus_; }
+    bool Busy() const { return form_.busy_; }
+    int SortColumn() const { return form_.sortColumn_; }
+    bool SortAscending() const { return form_.sortAscending_; }
+    const std::string& CatalogueBaseUrl() const { return form_.catalogueBaseUrl_; }
+    const std::string& RankingBaseUrl() const { return form_.rankingBaseUrl_; }
+    // Points the flows at a site, as Option > Site ... does, without saving it.
+    void SetSite(const std::string& catalogueBaseUrl, const std::string& rankingBaseUrl) const
+    {
+        form_.catalogueBaseUrl_ = catalogueBaseUrl;
+        form_.rankingBaseUrl_ = rankingBaseUrl;
+    }
+    // The start-up work of the first tick, at once.
+    void LoadDatabase() const { form_.LoadDatabase(); }
+    // Reads the pane's texts with reader instead.
+    void SetPaneText(std::function<std::string(const std::string& path)> reader) const
+    {
+        form_.paneText_ = std::move(reader);
+    }
+
+private:
+    TOrvelPlayerForm& form_;
 };
 
 } // namespace orvel

@@ -3,7 +3,7 @@
 #include "base/utf8_text.h"
 #include "ui/stored_position.h"
 #include "ui/widgets.h"
-#include "update/site_urls.h"
+#include "catalogue/site_urls.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 
 namespace orvel {
 
-const std::array<ListColumn, ColumnCount> ListColumns = {{
+const std::array<TListColumn, ColumnCount> ListColumns = {{
     {"", State, Qt::AlignHCenter},
     {"", Star, Qt::AlignHCenter},
     {"Title", Title, Qt::AlignLeft},
@@ -39,7 +39,7 @@ QVariant TCatalogueListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= database_.Count() || index.column() >= ColumnCount)
         return {};
-    const ListColumn& column = ListColumns[static_cast<std::size_t>(index.column())];
+    const TListColumn& column = ListColumns[static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole: {
         const std::string_view text = database_.GetRecord(index.row()).GetField(column.field);
@@ -141,7 +141,8 @@ void TOrvelListBox::SelectRow(int row)
 void TOrvelListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit enterPressed();
+        if (CommandsEnabled())
+            emit enterPressed();
         return;
     }
     QTreeView::keyPressEvent(event);

@@ -13,13 +13,13 @@ namespace orvel {
 
 // The list's ten columns: caption, the record field shown and cell
 // alignment (their default widths are settings: DefaultHeaderWidths).
-struct ListColumn {
+struct TListColumn {
     const char* caption;
     int field;
     Qt::Alignment alignment;
 };
 inline constexpr int ColumnCount = 10;
-extern const std::array<ListColumn, ColumnCount> ListColumns;
+extern const std::array<TListColumn, ColumnCount> ListColumns;
 
 // Rows of a catalogue, read straight from its records: row i is record i.
 // The catalogue is the main window's; the model copies nothing.

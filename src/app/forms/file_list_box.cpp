@@ -59,7 +59,8 @@ void TFileListBox::Click()
 void TFileListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit enterPressed();
+        if (CommandsEnabled())
+            emit enterPressed();
         return;
     }
     QListWidget::keyPressEvent(event);

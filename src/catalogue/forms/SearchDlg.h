@@ -31,7 +31,7 @@ public:
     // source order.
     void ApplyFilter();
 
-    // Stores the position; called once at shut-down. May throw OrvelError.
+    // Stores the position; called once at shut-down. May throw TOrvelError.
     void FormDestroy();
 
 private:

@@ -3,8 +3,8 @@
 #include "base/ascii.h"
 #include "base/utf8_text.h"
 #include "ui/widgets.h"
-#include "update/html_text.h"
-#include "update/site_urls.h"
+#include "net/html_text.h"
+#include "catalogue/site_urls.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "update/forms/download_dialog.h"
-#include "update/download_stream.h"
+#include "net/forms/download_dialog.h"
+#include "net/download_stream.h"
 
 #include <string>
 

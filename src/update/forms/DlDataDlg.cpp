@@ -2,9 +2,9 @@
 
 #include "base/utf8_text.h"
 #include "ui/widgets.h"
-#include "update/html_text.h"
+#include "net/html_text.h"
 #include "update/listing_parser.h"
-#include "update/site_urls.h"
+#include "catalogue/site_urls.h"
 
 #include <QCoreApplication>
 #include <QLabel>

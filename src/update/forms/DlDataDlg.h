@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/catalogue_db.h"
-#include "update/forms/download_dialog.h"
-#include "update/download_stream.h"
+#include "net/forms/download_dialog.h"
+#include "net/download_stream.h"
 
 #include <array>
 #include <cstdint>

@@ -79,7 +79,7 @@ void ChooseFolder(QWidget* modal, const QString& folder)
 
 int FirstVisibleRow(const TOrvelPlayerForm& form)
 {
-    return form.OrvelListBox->indexAt(QPoint(1, 1)).row();
+    return Seam(form).List()->indexAt(QPoint(1, 1)).row();
 }
 
 QString StatusText(const TOrvelPlayerForm& form)
@@ -149,13 +149,13 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
     QCOMPARE(keptAtOnce, p.dataDir.toStdString() + "/");
     QVERIFY(!form->StartupCancelled());
     QCOMPARE(titles, QStringList({"Select Muse Data Directory", "Select Muse Executable"}));
-    QCOMPARE(form->DataDir, p.dataDir + "/");
+    QCOMPARE(form->Catalogue().DataDir(), p.dataDir + "/");
     QVERIFY(QFileInfo(p.dataDir + "/lzh").isDir());
     QVERIFY(QFileInfo(p.dataDir + "/mus").isDir());
     QCOMPARE(form->pos(), QPoint(0, 0));
     QCOMPARE(form->size(), QSize(800, 600));
-    QCOMPARE(form->DisplayDatabase.Count(), 0);
-    QCOMPARE(form->FileListBox->Directory(), QString("."));
+    QCOMPARE(form->Catalogue().Display().Count(), 0);
+    QCOMPARE(Seam(form).Files()->Directory(), QString("."));
     QCOMPARE(QString::fromStdString(IniFileName()), p.Ini());
 
     form->FormDestroy();
@@ -210,7 +210,7 @@ void PlayerFormTest::dataDirectoryIsProposedInTheMusicFolder()
     QVERIFY(chooseWithName);
     QVERIFY(!chooseWithout);
     QVERIFY(stayedOpen);
-    QCOMPARE(form->DataDir, start + "/OrvelPlayer/");
+    QCOMPARE(form->Catalogue().DataDir(), start + "/OrvelPlayer/");
     QVERIFY(QFileInfo(start + "/OrvelPlayer/lzh").isDir());
 }
 
@@ -221,7 +221,7 @@ void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
     AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     auto form = std::make_unique<TOrvelPlayerForm>();
     QVERIFY(form->StartupCancelled());
-    QVERIFY(!form->StartTimer->isActive());
+    QVERIFY(!Seam(form).StartTimer()->isActive());
     form->FormDestroy();
     const TIniFile ini(p.Ini().toStdString());
     QVERIFY(!QFileInfo(QString::fromStdString(ini.ReadString("orvelplayer", "DataDir", ""))).isDir());
@@ -247,9 +247,9 @@ void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog()
     WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n");
     auto form = StartWindow(); // no dialog may open: nothing answers one
     qunsetenv("WINEPREFIX");
-    QCOMPARE(form->MusePath, prefix + "/drive_c/Program Files/Muse/muse.exe");
+    QCOMPARE(form->MusePath(), prefix + "/drive_c/Program Files/Muse/muse.exe");
     form->FormDestroy();
-    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("Muse", "MusePath", ""), form->MusePath.toStdString());
+    QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("Muse", "MusePath", ""), form->MusePath().toStdString());
 }
 
 void PlayerFormTest::positionOutOfReachIsBroughtBack_data()
@@ -279,7 +279,7 @@ void PlayerFormTest::positionOutOfReachIsBroughtBack()
     QCOMPARE(form->pos(), window);
     QPoint site;
     WhenModal([&](QDialog& shown) { site = shown.pos(); });
-    form->SiteCommand->trigger();
+    Seam(form).Menus().SiteCommand->trigger();
     QCOMPARE(site, dialog);
 }
 
@@ -291,16 +291,16 @@ void PlayerFormTest::settingsRoundTrip()
     p.WriteSettings("[PlayerForm]\nLeft=40\nTop=30\nWidth=700\nHeight=500\nHeaderWidth3=abc\nHeaderWidth2=333\n"
                     "HeaderWidth9=20000\nVerticalPosition=150\nHorizontalPosition=-20\n[Other]\nKeep=me\n");
     auto form = StartWindow();
-    QCOMPARE(form->DataDir, p.dataDir + "/");
-    QCOMPARE(form->GetHeaderWidth(3), 75);
-    QCOMPARE(form->GetHeaderWidth(2), 333);
-    QCOMPARE(form->GetHeaderWidth(9), 10000);
+    QCOMPARE(form->Catalogue().DataDir(), p.dataDir + "/");
+    QCOMPARE(Seam(form).List()->header()->sectionSize(3), 75);
+    QCOMPARE(Seam(form).List()->header()->sectionSize(2), 333);
+    QCOMPARE(Seam(form).List()->header()->sectionSize(9), 10000);
     QCOMPARE(form->size(), QSize(700, 500));
-    QCOMPARE(form->VerticalPairSplitter->sizes().value(0), 150);
-    QCOMPARE(form->HorizontalPairSplitter->sizes().value(0), 0);
+    QCOMPARE(form->findChild<QSplitter*>("VerticalPairSplitter")->sizes().value(0), 150);
+    QCOMPARE(form->findChild<QSplitter*>("HorizontalPairSplitter")->sizes().value(0), 0);
 
-    form->SetHeaderWidth(4, 123);
-    form->VerticalPairSplitter->setSizes({180, 200});
+    Seam(form).List()->header()->resizeSection(4, 123);
+    form->findChild<QSplitter*>("VerticalPairSplitter")->setSizes({180, 200});
     form->FormDestroy();
     const TIniFile ini(p.Ini().toStdString());
     QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString() + "/");
@@ -347,19 +347,19 @@ void PlayerFormTest::museOptions()
     TTestProfile p;
     p.WriteSettings("MuseOptions=" + std::to_string(stored) + "\n");
     auto form = StartWindow();
-    QCOMPARE(form->MuseOptions, static_cast<std::uint32_t>(stored));
-    QCOMPARE(form->MuseOptionsMenu->actions().size(), 10);
+    QCOMPARE(form->MuseOptions(), static_cast<std::uint32_t>(stored));
+    QCOMPARE(Seam(form).Menus().MuseOptionsMenu->actions().size(), 10);
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(form->MuseOptionItems[i]->isChecked(), checked[i]);
-    QCOMPARE(form->MuseOptionItems[5]->text(), QString("*p (Start performance)"));
+        QCOMPARE(Seam(form).Menus().MuseOptionItems[i]->isChecked(), checked[i]);
+    QCOMPARE(Seam(form).Menus().MuseOptionItems[5]->text(), QString("*p (Start performance)"));
 
     // Clicking an item twice gives back the value and the check mark.
-    form->MuseOptionItems[3]->trigger();
-    QCOMPARE(form->MuseOptions, static_cast<std::uint32_t>(stored) ^ 8u);
-    QCOMPARE(form->MuseOptionItems[3]->isChecked(), !checked[3]);
-    form->MuseOptionItems[3]->trigger();
-    QCOMPARE(form->MuseOptions, static_cast<std::uint32_t>(stored));
-    QCOMPARE(form->MuseOptionItems[3]->isChecked(), checked[3]);
+    Seam(form).Menus().MuseOptionItems[3]->trigger();
+    QCOMPARE(form->MuseOptions(), static_cast<std::uint32_t>(stored) ^ 8u);
+    QCOMPARE(Seam(form).Menus().MuseOptionItems[3]->isChecked(), !checked[3]);
+    Seam(form).Menus().MuseOptionItems[3]->trigger();
+    QCOMPARE(form->MuseOptions(), static_cast<std::uint32_t>(stored));
+    QCOMPARE(Seam(form).Menus().MuseOptionItems[3]->isChecked(), checked[3]);
 
     form->FormDestroy();
     QCOMPARE(TIniFile(p.Ini().toStdString()).ReadInteger("Muse", "MuseOptions", -1), stored);
@@ -379,10 +379,10 @@ void PlayerFormTest::marksAreCorrectedAtStartup()
     WriteBytes(p.dataDir + "/lzh/c.lzh", "x");
     auto form = StartWindow();
     QStringList states;
-    for (int i = 0; i < form->DisplayDatabase.Count(); ++i)
-        states << QString::fromStdString(std::string(form->DisplayDatabase.GetRecord(i).GetField(State)));
+    for (int i = 0; i < form->Catalogue().Display().Count(); ++i)
+        states << QString::fromStdString(std::string(form->Catalogue().Display().GetRecord(i).GetField(State)));
     QCOMPARE(states, QStringList({"+", "", "+", "", ""}));
-    QCOMPARE(form->MasterDatabase.GetRecord(0).GetField(State), std::string_view("+"));
+    QCOMPARE(form->Catalogue().Master().GetRecord(0).GetField(State), std::string_view("+"));
     // The marks live in memory only.
     QCOMPARE(ReadBytes(p.configDir + "orveldatabase.csv").substr(0, 1), std::string("@"));
 }
@@ -447,12 +447,12 @@ void PlayerFormTest::storedRowIsSelected()
     p.WriteSettings("[PlayerForm]\nSelectedFileName=" + stored.toStdString() + "\n");
     p.WriteCatalogue(FivePieces());
     auto form = StartWindow();
-    QCOMPARE(form->OrvelListBox->SelectedIndex(), row);
+    QCOMPARE(Seam(form).List()->SelectedIndex(), row);
     // Selecting a row shows (and makes) its folder.
     const QString file = QString::fromStdString(form->SelectedFileName());
     const QString folder = p.dataDir + "/mus/" + file.chopped(4);
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(form->FileListBox->Directory(), folder);
+    QCOMPARE(Seam(form).Files()->Directory(), folder);
     form->FormDestroy();
     QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("PlayerForm", "SelectedFileName", "?"), file.toStdString());
 }
@@ -467,44 +467,44 @@ void PlayerFormTest::headerClickSorts()
                               "f" + std::to_string(i) + ".lzh");
     p.WriteCatalogue(many);
     auto form = StartWindow();
-    QHeaderView* header = form->OrvelListBox->header();
+    QHeaderView* header = Seam(form).List()->header();
     auto click = [&](int section) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     };
 
     click(2); // Title: ascending, byte order puts capitals first
-    QCOMPARE(Files(form->DisplayDatabase).mid(0, 5), QStringList({"b.lzh", "c.lzh", "d.lzh", "e.lzh", "a.lzh"}));
-    QCOMPARE(form->SortColumn, 2);
-    QVERIFY(form->SortAscending);
+    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 5), QStringList({"b.lzh", "c.lzh", "d.lzh", "e.lzh", "a.lzh"}));
+    QCOMPARE(Seam(form).SortColumn(), 2);
+    QVERIFY(Seam(form).SortAscending());
     QCOMPARE(form->SelectedFileName(), std::string("c.lzh"));
-    QCOMPARE(form->OrvelListBox->SelectedIndex(), 1);
+    QCOMPARE(Seam(form).List()->SelectedIndex(), 1);
     QCOMPARE(FirstVisibleRow(*form), 0);
 
     click(2); // again: descending
-    QVERIFY(!form->SortAscending);
-    QCOMPARE(Files(form->DisplayDatabase).mid(60, 5), QStringList({"a.lzh", "e.lzh", "d.lzh", "c.lzh", "b.lzh"}));
-    QCOMPARE(form->OrvelListBox->SelectedIndex(), 63);
-    QVERIFY(form->OrvelListBox->viewport()->rect().contains(
-        form->OrvelListBox->visualRect(form->ListModel()->index(63, 0))));
+    QVERIFY(!Seam(form).SortAscending());
+    QCOMPARE(Files(form->Catalogue().Display()).mid(60, 5), QStringList({"a.lzh", "e.lzh", "d.lzh", "c.lzh", "b.lzh"}));
+    QCOMPARE(Seam(form).List()->SelectedIndex(), 63);
+    QVERIFY(Seam(form).List()->viewport()->rect().contains(
+        Seam(form).List()->visualRect(Seam(form).ListModel()->index(63, 0))));
 
     click(3); // Genre: ascending, Number breaks ties
-    QVERIFY(form->SortAscending);
-    QCOMPARE(Files(form->DisplayDatabase).mid(0, 5), QStringList({"b.lzh", "e.lzh", "a.lzh", "c.lzh", "d.lzh"}));
+    QVERIFY(Seam(form).SortAscending());
+    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 5), QStringList({"b.lzh", "e.lzh", "a.lzh", "c.lzh", "d.lzh"}));
 
     click(9); // File
-    QCOMPARE(Files(form->DisplayDatabase).mid(0, 3), QStringList({"a.lzh", "b.lzh", "c.lzh"}));
+    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 3), QStringList({"a.lzh", "b.lzh", "c.lzh"}));
     // The kept selection is the second visible row.
-    QCOMPARE(form->OrvelListBox->SelectedIndex(), 2);
+    QCOMPARE(Seam(form).List()->SelectedIndex(), 2);
     QCOMPARE(FirstVisibleRow(*form), 1);
 
-    form->RestoreDatabaseCommand->trigger();
-    QCOMPARE(Files(form->DisplayDatabase).mid(0, 5), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
+    Seam(form).Menus().RestoreDatabaseCommand->trigger();
+    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 5), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
     QCOMPARE(form->SelectedFileName(), std::string("c.lzh"));
-    QVERIFY(!form->SortAscending);
-    QCOMPARE(form->SortColumn, 9);
+    QVERIFY(!Seam(form).SortAscending());
+    QCOMPARE(Seam(form).SortColumn(), 9);
     click(9); // the same column after a restore sorts ascending again
-    QVERIFY(form->SortAscending);
+    QVERIFY(Seam(form).SortAscending());
 }
 
 void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
@@ -513,19 +513,19 @@ void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
     auto form = StartWindow();
-    form->OrvelListBox->clearSelection();
+    Seam(form).List()->clearSelection();
     form->SortDatabase(2);
-    QCOMPARE(Files(form->DisplayDatabase), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
-    QCOMPARE(form->SortColumn, 0);
-    QVERIFY(!form->SortAscending);
+    QCOMPARE(Files(form->Catalogue().Display()), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
+    QCOMPARE(Seam(form).SortColumn(), 0);
+    QVERIFY(!Seam(form).SortAscending());
 
     // An empty catalogue: nothing to sort, the pane shows ".".
     TTestProfile empty;
     empty.WriteSettings();
     auto blank = StartWindow();
     blank->SortDatabase(2);
-    QCOMPARE(blank->OrvelListBox->SelectedIndex(), -1);
-    QCOMPARE(blank->FileListBox->Directory(), QString("."));
+    QCOMPARE(Seam(blank).List()->SelectedIndex(), -1);
+    QCOMPARE(Seam(blank).Files()->Directory(), QString("."));
 }
 
 void PlayerFormTest::setRecordStatusMarksBothCatalogues()
@@ -535,16 +535,16 @@ void PlayerFormTest::setRecordStatusMarksBothCatalogues()
     p.WriteCatalogue(FivePieces());
     auto form = StartWindow();
     form->SortDatabase(2); // the shown order differs from the full one
-    QSignalSpy changed(form->ListModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(Seam(form).ListModel(), &QAbstractItemModel::dataChanged);
     form->SetRecordStatus("a.lzh", StateDownloading);
-    QCOMPARE(form->MasterDatabase.GetRecord(1).GetField(State), std::string_view("@"));
-    const int row = form->DisplayDatabase.Find(File, "a.lzh");
-    QCOMPARE(form->DisplayDatabase.GetRecord(row).GetField(State), std::string_view("@"));
-    QCOMPARE(form->ListModel()->index(row, 0).data().toString(), QString("@"));
+    QCOMPARE(form->Catalogue().Master().GetRecord(1).GetField(State), std::string_view("@"));
+    const int row = form->Catalogue().Display().Find(File, "a.lzh");
+    QCOMPARE(form->Catalogue().Display().GetRecord(row).GetField(State), std::string_view("@"));
+    QCOMPARE(Seam(form).ListModel()->index(row, 0).data().toString(), QString("@"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().value<QModelIndex>().row(), row);
     form->SetRecordStatus("a.lzh", StateDownloaded);
-    QCOMPARE(form->ListModel()->index(row, 0).data().toString(), QString("+"));
+    QCOMPARE(Seam(form).ListModel()->index(row, 0).data().toString(), QString("+"));
     form->SetRecordStatus("nothing.lzh", StateDownloaded); // no such piece: nothing changes
     QCOMPARE(changed.count(), 2);
 }
@@ -555,7 +555,7 @@ void PlayerFormTest::listPaintsCellsAsTheyAre()
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
     auto form = StartWindow();
-    const auto* model = form->ListModel();
+    const auto* model = Seam(form).ListModel();
     QCOMPARE(model->columnCount(), 10);
     QStringList captions;
     for (int c = 0; c < 10; ++c)
@@ -572,11 +572,11 @@ void PlayerFormTest::listPaintsCellsAsTheyAre()
 
     // A title wider than its column stops 6 pixels before the section's
     // edge: the strip beyond it keeps the row's background.
-    form->SetHeaderWidth(2, 40);
-    form->OrvelListBox->clearSelection();
+    Seam(form).List()->header()->resizeSection(2, 40);
+    Seam(form).List()->clearSelection();
     QApplication::processEvents();
-    const QRect cell = form->OrvelListBox->visualRect(model->index(2, 2));
-    const QImage image = form->OrvelListBox->viewport()->grab().toImage();
+    const QRect cell = Seam(form).List()->visualRect(model->index(2, 2));
+    const QImage image = Seam(form).List()->viewport()->grab().toImage();
     const QColor background = image.pixelColor(cell.right() - 1, cell.center().y());
     bool inked = false;
     for (int x = cell.left() + 2; x < cell.right() - 6; ++x)
@@ -601,13 +601,13 @@ void PlayerFormTest::filePaneListsAndShowsTexts()
     WriteBytes(folder + "/notes.doc", "no");
     WriteBytes(folder + "/page.HTML", "<p>\x81\x9A</p>");
     auto form = StartWindow();
-    QCOMPARE(form->FileListBox->Directory(), folder);
+    QCOMPARE(Seam(form).Files()->Directory(), folder);
     QStringList names;
-    for (int i = 0; i < form->FileListBox->count(); ++i)
-        names << form->FileListBox->item(i)->text();
+    for (int i = 0; i < Seam(form).Files()->count(); ++i)
+        names << Seam(form).Files()->item(i)->text();
     QCOMPARE(names, QStringList({"page.HTML", "readme.txt", "score.MUS", "tune.wav"}));
-    QCOMPARE(form->FileListBox->FileName(), folder + "/page.HTML");
-    QCOMPARE(form->TextMemo->toPlainText(), QString::fromUtf8("<p>\xE2\x98\x85</p>\n"));
+    QCOMPARE(Seam(form).Files()->FileName(), folder + "/page.HTML");
+    QCOMPARE(Seam(form).Memo()->toPlainText(), QString::fromUtf8("<p>\xE2\x98\x85</p>\n"));
 
     struct Case {
         int row;
@@ -615,11 +615,11 @@ void PlayerFormTest::filePaneListsAndShowsTexts()
     };
     for (const Case& c :
          {Case{1, "line one\nline two\n"}, Case{2, QString::fromUtf8("\xE3\x81\x82 score\n")}, Case{3, ""}}) {
-        QListWidgetItem* item = form->FileListBox->item(c.row);
-        QTest::mouseClick(form->FileListBox->viewport(), Qt::LeftButton, {},
-                          form->FileListBox->visualItemRect(item).center());
-        QCOMPARE(form->TextMemo->toPlainText(), c.text);
-        QCOMPARE(form->TextMemo->textCursor().position(), 0);
+        QListWidgetItem* item = Seam(form).Files()->item(c.row);
+        QTest::mouseClick(Seam(form).Files()->viewport(), Qt::LeftButton, {},
+                          Seam(form).Files()->visualItemRect(item).center());
+        QCOMPARE(Seam(form).Memo()->toPlainText(), c.text);
+        QCOMPARE(Seam(form).Memo()->textCursor().position(), 0);
     }
     QCOMPARE(form->MusicFolderFor("a.b.lzh"), p.dataDir + "/mus/a.b");
     QCOMPARE(form->MusicFolderFor("noext"), p.dataDir + "/mus/noext");
@@ -636,23 +636,23 @@ void PlayerFormTest::filePaneReadsAgainOnlyWhenAsked()
     QDir().mkpath(folder);
     WriteBytes(folder + "/a.txt", "first");
     auto form = StartWindow();
-    QCOMPARE(form->TextMemo->toPlainText(), QString("first\n"));
+    QCOMPARE(Seam(form).Memo()->toPlainText(), QString("first\n"));
 
     // A click on the file already selected does not read it again...
     WriteBytes(folder + "/a.txt", "second");
-    QTest::mouseClick(form->FileListBox->viewport(), Qt::LeftButton, {},
-                      form->FileListBox->visualItemRect(form->FileListBox->item(0)).center());
-    QCOMPARE(form->TextMemo->toPlainText(), QString("first\n"));
+    QTest::mouseClick(Seam(form).Files()->viewport(), Qt::LeftButton, {},
+                      Seam(form).Files()->visualItemRect(Seam(form).Files()->item(0)).center());
+    QCOMPARE(Seam(form).Memo()->toPlainText(), QString("first\n"));
 
     // ...but selecting the piece's row again re-reads the folder and file.
-    const QModelIndex row = form->ListModel()->index(form->OrvelListBox->SelectedIndex(), 2);
-    QTest::mouseClick(form->OrvelListBox->viewport(), Qt::LeftButton, {}, form->OrvelListBox->visualRect(row).center());
-    QCOMPARE(form->TextMemo->toPlainText(), QString("second\n"));
+    const QModelIndex row = Seam(form).ListModel()->index(Seam(form).List()->SelectedIndex(), 2);
+    QTest::mouseClick(Seam(form).List()->viewport(), Qt::LeftButton, {}, Seam(form).List()->visualRect(row).center());
+    QCOMPARE(Seam(form).Memo()->toPlainText(), QString("second\n"));
 
     // A folder that does not exist: empty list, empty text.
     form->ShowFolder(folder + "/missing");
-    QCOMPARE(form->FileListBox->count(), 0);
-    QCOMPARE(form->TextMemo->toPlainText(), QString());
+    QCOMPARE(Seam(form).Files()->count(), 0);
+    QCOMPARE(Seam(form).Memo()->toPlainText(), QString());
 }
 
 void PlayerFormTest::statusLineClearsTenSecondsAfterTheLastText()
@@ -662,18 +662,18 @@ void PlayerFormTest::statusLineClearsTenSecondsAfterTheLastText()
     auto form = StartWindow();
     form->ShowStatus("first");
     QCOMPARE(StatusText(*form), QString("first"));
-    QVERIFY(form->ClearStatusTimer->isActive());
-    QCOMPARE(form->ClearStatusTimer->interval(), 10000);
+    QVERIFY(Seam(form).ClearStatusTimer()->isActive());
+    QCOMPARE(Seam(form).ClearStatusTimer()->interval(), 10000);
     QTest::qWait(1000);
-    const int before = form->ClearStatusTimer->remainingTime();
+    const int before = Seam(form).ClearStatusTimer()->remainingTime();
     form->ShowStatus("second");
     // The second call starts the ten seconds again.
-    QVERIFY(form->ClearStatusTimer->remainingTime() > before);
+    QVERIFY(Seam(form).ClearStatusTimer()->remainingTime() > before);
     QCOMPARE(StatusText(*form), QString("second"));
-    QTimerEvent tick(form->ClearStatusTimer->timerId()); // as if ten seconds had passed
-    QCoreApplication::sendEvent(form->ClearStatusTimer, &tick);
+    QTimerEvent tick(Seam(form).ClearStatusTimer()->timerId()); // as if ten seconds had passed
+    QCoreApplication::sendEvent(Seam(form).ClearStatusTimer(), &tick);
     QCOMPARE(StatusText(*form), QString());
-    QVERIFY(!form->ClearStatusTimer->isActive());
+    QVERIFY(!Seam(form).ClearStatusTimer()->isActive());
 }
 
 void PlayerFormTest::searchIsDisabledAndCtrlSDoesNothing()
@@ -683,15 +683,15 @@ void PlayerFormTest::searchIsDisabledAndCtrlSDoesNothing()
     p.WriteCatalogue(FivePieces());
     auto form = StartWindow();
     TSearchDialog& search = *form.search;
-    QVERIFY(!form->SearchCommand->isEnabled());
-    QVERIFY(!form->SearchPopupCommand->isEnabled());
-    QSignalSpy triggered(form->SearchCommand, &QAction::triggered);
+    QVERIFY(!Seam(form).Menus().SearchCommand->isEnabled());
+    QVERIFY(!Seam(form).Menus().SearchPopupCommand->isEnabled());
+    QSignalSpy triggered(Seam(form).Menus().SearchCommand, &QAction::triggered);
     form->activateWindow();
-    QTest::keyClick(form->OrvelListBox, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(Seam(form).List(), Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
     QCOMPARE(triggered.count(), 0);
     QVERIFY(!search.isVisible());
-    QCOMPARE(form->DisplayDatabase.Count(), 5);
+    QCOMPARE(form->Catalogue().Display().Count(), 5);
 }
 
 void PlayerFormTest::shortcutsRunTheirCommandOnce()
@@ -700,17 +700,17 @@ void PlayerFormTest::shortcutsRunTheirCommandOnce()
     p.WriteSettings();
     p.WriteCatalogue(FivePieces());
     auto form = StartWindow();
-    QSignalSpy menu(form->RestoreDatabaseCommand, &QAction::triggered);
-    QSignalSpy popup(form->RestoreDatabasePopupCommand, &QAction::triggered);
+    QSignalSpy menu(Seam(form).Menus().RestoreDatabaseCommand, &QAction::triggered);
+    QSignalSpy popup(Seam(form).Menus().RestoreDatabasePopupCommand, &QAction::triggered);
     form->activateWindow();
     QApplication::setActiveWindow(form.form.get());
-    form->OrvelListBox->setFocus();
-    QTest::keyClick(form->OrvelListBox, Qt::Key_R, Qt::ControlModifier);
+    Seam(form).List()->setFocus();
+    QTest::keyClick(Seam(form).List(), Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(menu.count(), 1);
     QCOMPARE(popup.count(), 0);
-    QCOMPARE(form->RestoreDatabasePopupCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    QCOMPARE(form->PlayCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-    QCOMPARE(form->UpdateDatabaseCommand->text(), QString("Update Orvel database ..."));
+    QCOMPARE(Seam(form).Menus().RestoreDatabasePopupCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QCOMPARE(Seam(form).Menus().PlayCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    QCOMPARE(Seam(form).Menus().UpdateDatabaseCommand->text(), QString("Update Orvel database ..."));
 }
 
 void PlayerFormTest::versionCommandShowsTheVersion()
@@ -724,7 +724,7 @@ void PlayerFormTest::versionCommandShowsTheVersion()
         shown = modal->findChild<QLabel*>("VersionLabel")->text();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    form->VersionCommand->trigger();
+    Seam(form).Menus().VersionCommand->trigger();
     QCOMPARE(shown, QString("Version 0.9.3"));
     QVERIFY(!version.isVisible());
 }
@@ -743,10 +743,10 @@ void PlayerFormTest::malformedCatalogueIsReportedAndRestoreShowsTheRest()
     auto form = StartWindow();
     QTRY_VERIFY(!report.isEmpty());
     QCOMPARE(report, ErrorReportText("List index (3) out of bounds"));
-    QCOMPARE(form->DisplayDatabase.Count(), 0);
-    QCOMPARE(form->ListModel()->rowCount(), 0);
-    form->RestoreDatabaseCommand->trigger();
-    QCOMPARE(Files(form->DisplayDatabase), QStringList({"g.lzh"}));
+    QCOMPARE(form->Catalogue().Display().Count(), 0);
+    QCOMPARE(Seam(form).ListModel()->rowCount(), 0);
+    Seam(form).Menus().RestoreDatabaseCommand->trigger();
+    QCOMPARE(Files(form->Catalogue().Display()), QStringList({"g.lzh"}));
 }
 
 void PlayerFormTest::errorReportText()
@@ -768,7 +768,7 @@ void PlayerFormTest::errorInAHandlerReachesTheReport()
         static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
     });
     bool after = false;
-    QTimer::singleShot(0, [] { throw OrvelError("Stream read error"); });
+    QTimer::singleShot(0, [] { throw TOrvelError("Stream read error"); });
     QTimer::singleShot(50, [&] { after = true; });
     QTRY_VERIFY(after); // the program went on
     QCOMPARE(title, QString("OrvelPlayer"));
@@ -802,11 +802,11 @@ void PlayerFormTest::listSelectsAsAListBox()
     auto form = StartWindow();
     form->activateWindow();
     QApplication::setActiveWindow(form.form.get());
-    form->OrvelListBox->setFocus();
-    QCOMPARE(form->OrvelListBox->SelectedIndex(), 1);
-    QWidget* viewport = form->OrvelListBox->viewport();
+    Seam(form).List()->setFocus();
+    QCOMPARE(Seam(form).List()->SelectedIndex(), 1);
+    QWidget* viewport = Seam(form).List()->viewport();
     const auto rowCentre = [&](int row) {
-        return form->OrvelListBox->visualRect(form->ListModel()->index(row, 2)).center();
+        return Seam(form).List()->visualRect(Seam(form).ListModel()->index(row, 2)).center();
     };
 
     const QStringList words = action.split(' ');
@@ -818,41 +818,41 @@ void PlayerFormTest::listSelectsAsAListBox()
         QTest::mouseMove(viewport, rowCentre(words[2].toInt()));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(words[2].toInt()));
     } else if (words[0] == "down") {
-        QTest::keyClick(form->OrvelListBox, Qt::Key_Down);
+        QTest::keyClick(Seam(form).List(), Qt::Key_Down);
     } else if (words[0] == "select") {
         form->SelectByFileName(words[1].toStdString());
     } else if (words[0] == "ctrl-click") {
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(row));
     } else if (words[0] == "ctrl-space") {
-        QTest::keyClick(form->OrvelListBox, Qt::Key_Space, Qt::ControlModifier);
+        QTest::keyClick(Seam(form).List(), Qt::Key_Space, Qt::ControlModifier);
     } else if (words[0] == "click-empty") {
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
     } else if (words[0] == "right-click") {
         QTest::mouseClick(viewport, Qt::RightButton, {}, rowCentre(row));
         QContextMenuEvent menu(QContextMenuEvent::Mouse, rowCentre(row), viewport->mapToGlobal(rowCentre(row)));
         QApplication::sendEvent(viewport, &menu);
-        QTRY_VERIFY(form->OrvelListBoxPopupMenu->isVisible());
-        QTest::keyClick(form->OrvelListBoxPopupMenu, Qt::Key_Escape);
-        QTRY_VERIFY(!form->OrvelListBoxPopupMenu->isVisible());
+        QTRY_VERIFY(Seam(form).Menus().OrvelListBoxPopupMenu->isVisible());
+        QTest::keyClick(Seam(form).Menus().OrvelListBoxPopupMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!Seam(form).Menus().OrvelListBoxPopupMenu->isVisible());
     } else if (words[0] == "middle-click") {
         QTest::mouseClick(viewport, Qt::MiddleButton, {}, rowCentre(row));
     }
 
-    QCOMPARE(form->OrvelListBox->SelectedIndex(), selected);
+    QCOMPARE(Seam(form).List()->SelectedIndex(), selected);
     // The pane shows the selected row's folder, so that the commands act on
     // the piece the user sees selected.
-    QCOMPARE(form->FileListBox->Directory(), form->MusicFolderFor(form->SelectedFileName()));
+    QCOMPARE(Seam(form).Files()->Directory(), form->MusicFolderFor(form->SelectedFileName()));
 
     // The file list keeps its one selected file the same way.
-    const QString folder = form->FileListBox->Directory();
+    const QString folder = Seam(form).Files()->Directory();
     WriteBytes(folder + "/a.txt", "a");
     WriteBytes(folder + "/b.mus", "b");
     form->ShowFolder(folder);
-    QListWidget* files = form->FileListBox;
+    QListWidget* files = Seam(form).Files();
     const QPoint first = files->visualItemRect(files->item(0)).center();
     QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
     QTest::mouseClick(files->viewport(), Qt::RightButton, {}, files->visualItemRect(files->item(1)).center());
-    QCOMPARE(form->FileListBox->FileName(), folder + "/a.txt");
+    QCOMPARE(Seam(form).Files()->FileName(), folder + "/a.txt");
 }
 
 void PlayerFormTest::unreadableSettingsAreReportedAndKept()
@@ -873,7 +873,7 @@ void PlayerFormTest::unreadableSettingsAreReportedAndKept()
     QCOMPARE(report, ErrorReportText(QString("Unable to read the settings file \"%1\"; its settings are not used "
                                              "this time and it is left as it is")
                                          .arg(p.Ini())));
-    QCOMPARE(form->DataDir, p.dataDir + "/");
+    QCOMPARE(form->Catalogue().DataDir(), p.dataDir + "/");
 
     // Shut-down writes nothing over it, and reports nothing more.
     form->FormDestroy();
@@ -907,10 +907,10 @@ void PlayerFormTest::sizesAsLaidOut()
     WriteBytes(p.dataDir + "/mus/c/b.mus", "b");
     auto form = StartWindow();
     form->ShowFolder(p.dataDir + "/mus/c");
-    QCOMPARE(form->OrvelListBox->header()->height(), 24);
-    QCOMPARE(form->FileListBox->count(), 2);
-    for (int i = 0; i < form->FileListBox->count(); ++i)
-        QCOMPARE(form->FileListBox->visualItemRect(form->FileListBox->item(i)).height(), 21);
+    QCOMPARE(Seam(form).List()->header()->height(), 24);
+    QCOMPARE(Seam(form).Files()->count(), 2);
+    for (int i = 0; i < Seam(form).Files()->count(); ++i)
+        QCOMPARE(Seam(form).Files()->visualItemRect(Seam(form).Files()->item(i)).height(), 21);
     QCOMPARE(form->statusBar()->height(), 19);
     QVERIFY(!form->statusBar()->isSizeGripEnabled());
     for (const QSizeGrip* grip : form->statusBar()->findChildren<QSizeGrip*>())

@@ -135,7 +135,7 @@ void SiteDialogTest::goodAndBadAddresses()
     answer.ranking = ranking;
     answer.how = how;
     AnswerSiteDialog(*window.site, answer);
-    window->SiteCommand->trigger();
+    Seam(window).Menus().SiteCommand->trigger();
 
     const bool taken = how == "ok" && catalogueProblem.isEmpty() && rankingProblem.isEmpty();
     QCOMPARE(answer.catalogueProblem, catalogueProblem);
@@ -143,13 +143,13 @@ void SiteDialogTest::goodAndBadAddresses()
     QCOMPARE(answer.stayedOpen, how == "ok" && !taken);
     if (!taken) {
         // Nothing is kept: neither in the window nor in the file.
-        QCOMPARE(window->CatalogueBaseUrl, kStored);
-        QCOMPARE(window->RankingBaseUrl, kStored);
+        QCOMPARE(Seam(window).CatalogueBaseUrl(), kStored);
+        QCOMPARE(Seam(window).RankingBaseUrl(), kStored);
         QCOMPARE(ReadBytes(p.Ini()), before);
         return;
     }
-    QCOMPARE(window->CatalogueBaseUrl, catalogue.trimmed().toStdString());
-    QCOMPARE(window->RankingBaseUrl, ranking.trimmed().toStdString());
+    QCOMPARE(Seam(window).CatalogueBaseUrl(), catalogue.trimmed().toStdString());
+    QCOMPARE(Seam(window).RankingBaseUrl(), ranking.trimmed().toStdString());
     // Saved at once, and the rest of the file kept.
     QCOMPARE(Settings(p).ReadString("Site", "CatalogueBaseUrl", ""), catalogue.trimmed().toStdString());
     QCOMPARE(Settings(p).ReadString("Site", "RankingBaseUrl", ""), ranking.trimmed().toStdString());
@@ -166,21 +166,21 @@ void SiteDialogTest::nextUpdateGoesToTheNewSite()
     TTestProfile p;
     p.WriteSettings("[Site]\nCatalogueBaseUrl=" + first.BaseUrl() + "\nRankingBaseUrl=" + first.BaseUrl() + "\n");
     auto window = StartWindow();
-    window->UpdateDatabase();
-    QCOMPARE(window->MasterDatabase.Count(), 3);
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QCOMPARE(window->Catalogue().Master().Count(), 3);
 
     Answer answer;
     answer.catalogue = answer.ranking = QString::fromStdString(second.BaseUrl());
     AnswerSiteDialog(*window.site, answer);
-    window->SiteCommand->trigger();
-    window->UpdateDatabase();
-    QCOMPARE(window->MasterDatabase.Count(), 5);
-    QCOMPARE(window->MasterDatabase.GetRecord(0).GetField(Genre), std::string_view("Classical"));
+    Seam(window).Menus().SiteCommand->trigger();
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QCOMPARE(window->Catalogue().Master().Count(), 5);
+    QCOMPARE(window->Catalogue().Master().GetRecord(0).GetField(Genre), std::string_view("Classical"));
 
     // The fetch goes there too: the second site's piece 5 downloads.
     window->SelectByFileName("m00005.lzh");
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->DownloadMusic(false);
+    Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
     QCOMPARE(status.value(1).value(0).toString(), QString("Download m00005.lzh success."));
 }
 
@@ -213,8 +213,8 @@ void SiteDialogTest::unusableStoredAddressIsReportedAndNotUsed()
     // Neither flow sends a request; each says why.
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QSignalSpy dialogs(window.downloadDatabase.get(), &QDialog::finished);
-    window->UpdateDatabase();
-    window->DownloadMusic(false);
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
     QCOMPARE(dialogs.count(), 0);
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.at(0).at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
@@ -227,7 +227,7 @@ void SiteDialogTest::unusableStoredAddressIsReportedAndNotUsed()
     // The Site dialog shows them to be mended; the file keeps them as they are.
     QString shown;
     WhenModal([&](QDialog&) { shown = window.site->CatalogueUrlEdit->text(); });
-    window->SiteCommand->trigger();
+    Seam(window).Menus().SiteCommand->trigger();
     QCOMPARE(shown, QString("127.0.0.1:18642/"));
     window->FormDestroy();
     QCOMPARE(Settings(p).ReadString("Site", "CatalogueBaseUrl", ""), std::string("127.0.0.1:18642/"));

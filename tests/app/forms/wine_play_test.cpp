@@ -103,9 +103,9 @@ WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir,
     qputenv("ORVEL_STANDIN_OUT", played.out.toUtf8());
     qputenv("LOCPATH", locales.toUtf8());
     auto window = StartWindow();
-    [&] { QCOMPARE(window->FileListBox->FileName(), folder + "/tune.mus"); }();
+    [&] { QCOMPARE(Seam(window).Files()->FileName(), folder + "/tune.mus"); }();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->PlayCommand->trigger();
+    Seam(window).Menus().PlayCommand->trigger();
     played.statuses = Texts(status);
     qunsetenv("LOCPATH");
     return played;

@@ -460,7 +460,7 @@ void SearchDialogTest::formDestroyPassesWriteErrorOn()
 {
     SetIniFileName(dir_.filePath(QStringLiteral("missing/orvelplayer.ini")).toStdString());
     TSearchDialog dialog;
-    QVERIFY_THROWS_EXCEPTION(OrvelError, dialog.FormDestroy());
+    QVERIFY_THROWS_EXCEPTION(TOrvelError, dialog.FormDestroy());
 }
 
 QTEST_MAIN(SearchDialogTest)

@@ -1,6 +1,7 @@
 #include "app/forms/PlayerForm.h"
 #include "app/forms/catalogue_list.h"
 #include "app/forms/file_list_box.h"
+#include "base/orvel_error.h"
 #include "fetch/forms/DlLzhDlg.h"
 #include "update/forms/DlDataDlg.h"
 
@@ -58,17 +59,17 @@ QString Field(const TOrvelDatabase& db, int row)
 
 QString Mark(const TTestWindow& window, const QString& file)
 {
-    const int row = window->DisplayDatabase.Find(File, file.toStdString());
-    return window->ListModel()->index(row, 0).data().toString();
+    const int row = window->Catalogue().Display().Find(File, file.toStdString());
+    return Seam(window).ListModel()->index(row, 0).data().toString();
 }
 
 void DoubleClickSelectedRow(const TTestWindow& window)
 {
-    const QModelIndex index = window->ListModel()->index(window->OrvelListBox->SelectedIndex(), 2);
-    const QPoint at = window->OrvelListBox->visualRect(index).center();
+    const QModelIndex index = Seam(window).ListModel()->index(Seam(window).List()->SelectedIndex(), 2);
+    const QPoint at = Seam(window).List()->visualRect(index).center();
     // A double click follows a first click on the same row.
-    QTest::mouseClick(window->OrvelListBox->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(window->OrvelListBox->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(Seam(window).List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Seam(window).List()->viewport(), Qt::LeftButton, {}, at);
 }
 
 QStringList FolderFiles(const QString& folder)
@@ -120,6 +121,7 @@ private slots:
     void fullDiskFailsTheDownloadAndKeepsWhatIsThere_data();
     void fullDiskFailsTheDownloadAndKeepsWhatIsThere();
     void pieceOfAnOldArchiverFetchesExtractsAndPlays();
+    void errorsInHandlersAreReportedAndTheWindowGoesOn();
 };
 
 void FetchFlowTest::doubleClickFetchesAndExtracts()
@@ -142,19 +144,19 @@ void FetchFlowTest::doubleClickFetchesAndExtracts()
     QCOMPARE(markWhileDownloading, QString("@"));
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
-    QCOMPARE(Field(window->MasterDatabase, 0), QString("+"));
+    QCOMPARE(Field(window->Catalogue().Master(), 0), QString("+"));
     QVERIFY(QFileInfo(s.Lzh()).size() > 0);
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
     // The folder is shown with its first file selected and read.
-    QCOMPARE(window->FileListBox->Directory(), s.Mus());
-    QCOMPARE(window->FileListBox->FileName(), s.Mus() + "/m00003.mus");
-    QVERIFY(window->TextMemo->toPlainText().contains("#title "));
+    QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
+    QCOMPARE(Seam(window).Files()->FileName(), s.Mus() + "/m00003.mus");
+    QVERIFY(Seam(window).Memo()->toPlainText().contains("#title "));
     QCOMPARE(window.downloadLzh->Stream.GetSize(), 0); // released after saving
 
     // The archive is there now: Enter does nothing at all.
     status.clear();
-    window->OrvelListBox->setFocus();
-    QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+    Seam(window).List()->setFocus();
+    QTest::keyClick(Seam(window).List(), Qt::Key_Return);
     QCOMPARE(status.count(), 0);
 }
 
@@ -193,8 +195,8 @@ void FetchFlowTest::failedFetchLeavesNothing()
             QTimer::singleShot(1000, [&] { QTest::keyClick(window.downloadLzh.get(), Qt::Key_Escape); });
         });
 
-    window->OrvelListBox->setFocus();
-    QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+    Seam(window).List()->setFocus();
+    QTest::keyClick(Seam(window).List(), Qt::Key_Return);
 
     QCOMPARE(window.downloadLzh->result(), result);
     QCOMPARE(mismatch,
@@ -214,7 +216,7 @@ void FetchFlowTest::forceDownloadReplacesTheArchive()
     WriteBytes(s.Lzh(), "an old archive");
     auto window = StartWindow();
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
-    window->ForceDownloadCommand->trigger();
+    Seam(window).Menus().ForceDownloadCommand->trigger();
     QVERIFY(ReadBytes(s.Lzh()) != "an old archive");
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
@@ -227,7 +229,7 @@ void FetchFlowTest::failedForceDownloadKeepsTheArchive()
     QDir().mkpath(s.profile.dataDir + "/lzh");
     WriteBytes(s.Lzh(), "an old archive");
     auto window = StartWindow();
-    window->ForceDownloadPopupCommand->trigger();
+    Seam(window).Menus().ForceDownloadPopupCommand->trigger();
     QCOMPARE(ReadBytes(s.Lzh()), std::string("an old archive"));
     // The archive is still there, and so is its mark.
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
@@ -241,22 +243,22 @@ void FetchFlowTest::forceExtract()
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     // No archive yet: nothing at all happens.
-    window->ForceExtractCommand->trigger();
+    Seam(window).Menus().ForceExtractCommand->trigger();
     QCOMPARE(status.count(), 0);
     QCOMPARE(FolderFiles(s.Mus()), QStringList());
 
     DoubleClickSelectedRow(window);
     QDir(s.Mus()).removeRecursively();
-    window->ForceExtractCommand->trigger();
+    Seam(window).Menus().ForceExtractCommand->trigger();
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
-    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+    QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
 
     // A damaged archive: the failure is named, the folder still shown.
     WriteBytes(s.Lzh(), "not an archive at all");
     status.clear();
-    window->ForceExtractPopupCommand->trigger();
+    Seam(window).Menus().ForceExtractPopupCommand->trigger();
     QCOMPARE(Texts(status), QStringList({"Extract m00003.lzh !!! FAILED !!!."}));
-    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+    QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
 }
 
 void FetchFlowTest::unsafeFileNameIsRefused()
@@ -266,7 +268,7 @@ void FetchFlowTest::unsafeFileNameIsRefused()
     auto window = StartWindow();
     window->SelectByFileName("../m00001.lzh");
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->DownloadMusic(true);
+    Seam(window).Menus().ForceDownloadCommand->trigger();
     QCOMPARE(Texts(status), QStringList({"Download ../m00001.lzh !!! FAILED !!!."}));
     QCOMPARE(FolderFiles(s.profile.dataDir), QStringList());
     QVERIFY(!window.downloadLzh->isVisible());
@@ -298,10 +300,10 @@ void FetchFlowTest::play()
     QDir().mkpath(p.dataDir + "/mus/a");
     WriteBytes(p.dataDir + "/mus/a/a score.MUS", "T120");
     auto window = StartWindow();
-    QCOMPARE(window->FileListBox->count(), 1);
+    QCOMPARE(Seam(window).Files()->count(), 1);
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
 
-    TFileListBox* files = window->FileListBox;
+    TFileListBox* files = Seam(window).Files();
     if (how == "enter") {
         files->setFocus();
         QTest::keyClick(files, Qt::Key_Return);
@@ -330,7 +332,7 @@ void FetchFlowTest::playOnlyScores()
     WriteBytes(p.dataDir + "/mus/a/readme.txt", "text");
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->PlayCommand->trigger();
+    Seam(window).Menus().PlayCommand->trigger();
     QTest::qWait(300);
     QCOMPARE(status.count(), 0);
     QVERIFY(!QFileInfo::exists(player + ".args"));
@@ -352,7 +354,7 @@ void FetchFlowTest::playThroughWine()
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
 
     qputenv("PATH", bin.toUtf8());
-    window->PlayCommand->trigger();
+    Seam(window).Menus().PlayCommand->trigger();
     QString windowsScore = p.dataDir + "/mus/a/a.mus";
     windowsScore.replace('/', '\\');
     QCOMPARE(RecordedArguments(wine), QStringList({p.museExe, "*a", "Z:" + windowsScore}));
@@ -360,7 +362,7 @@ void FetchFlowTest::playThroughWine()
     // Without Wine the status line says why nothing plays.
     QFile::remove(wine);
     status.clear();
-    window->PlayCommand->trigger();
+    Seam(window).Menus().PlayCommand->trigger();
     qputenv("PATH", path);
     QCOMPARE(Texts(status), QStringList({"Cannot play a.mus: Muse needs Wine, which is not installed."}));
 }
@@ -373,8 +375,8 @@ void FetchFlowTest::typeAheadFetchesThePieceChosen()
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
     QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
-    QCoreApplication::postEvent(window->OrvelListBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
-    QCoreApplication::postEvent(window->OrvelListBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
+    QCoreApplication::postEvent(Seam(window).List(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+    QCoreApplication::postEvent(Seam(window).List(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2 && !window.downloadLzh->isVisible(), 20000);
 
@@ -384,7 +386,7 @@ void FetchFlowTest::typeAheadFetchesThePieceChosen()
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList({"m00003.lzh"}));
     // The fetched piece is shown, with its row selected.
     QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
-    QCOMPARE(window->FileListBox->Directory(), s.Mus());
+    QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
 }
 
 void FetchFlowTest::cancelBeforeTheTaskStartsWins()
@@ -415,12 +417,12 @@ void FetchFlowTest::noFlowStartsInsideAFetch()
     QSignalSpy updates(window.downloadDatabase.get(), &QDialog::finished);
     QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
     StartEveryFlowWhenStatusShown(window, "Downloading Muse data file ...");
-    window->DownloadMusic(false);
+    Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
     QCOMPARE(updates.count(), 0);
     QCOMPARE(fetches.count(), 1);
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
-    QVERIFY(!window->FlowRunning());
+    QVERIFY(!Seam(window).Busy());
     // Quit waited for the fetch to end.
     QTRY_VERIFY(!window->isVisible());
 }
@@ -435,12 +437,12 @@ void FetchFlowTest::folderInTheArchivePlaceIsNoArchive()
     // Not taken for a downloaded archive: the fetch runs, and saving over the
     // folder fails with the file error.
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->DownloadMusic(false);
+    Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
     QCOMPARE(status.last().at(0).toString(), QString("Download m00003.lzh !!! FAILED !!!."));
     QCOMPARE(status.last().at(1).toString(), QString("cannot write m00003.lzh: a folder has that name"));
     QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
     QVERIFY(QFileInfo(s.Lzh()).isDir());
-    QVERIFY(!window->FlowRunning());
+    QVERIFY(!Seam(window).Busy());
 }
 
 void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere_data()
@@ -465,13 +467,14 @@ void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere()
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QString errorReport;
     CloseNextMessageBox(errorReport); // none may come
-    window->DownloadMusic(force);
+    (force ? Seam(window).Menus().ForceDownloadCommand : Seam(window).Menus().DownloadAndExtractPopupCommand)
+        ->trigger();
 
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
     QCOMPARE(status.last().at(1).toString(), QString("cannot write m00003.lzh: disk full"));
     QCOMPARE(errorReport, QString());
     QCOMPARE(Mark(window, "m00003.lzh"), force ? QString("+") : QString(""));
-    QCOMPARE(Field(window->MasterDatabase, 0), force ? QString("+") : QString(""));
+    QCOMPARE(Field(window->Catalogue().Master(), 0), force ? QString("+") : QString(""));
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"),
              force ? QStringList({"filler", "m00003.lzh"}) : QStringList({"filler"}));
     if (force)
@@ -498,19 +501,19 @@ void FetchFlowTest::hugeLinesAreShownBounded()
         QString(4096, 'D') + " [Only the first 4,096 of 2,097,152 bytes of this line are shown.]\n";
     {
         auto window = StartWindow();
-        window->OrvelListBox->setFocus();
-        QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
-        QCOMPARE(window->FileListBox->FileName(), s.Mus() + "/long.txt");
-        QCOMPARE(window->TextMemo->toPlainText(), longLine);
-        QTest::keyClick(window->OrvelListBox, Qt::Key_Down);
-        QCOMPARE(window->TextMemo->toPlainText(), hugeLine);
+        Seam(window).List()->setFocus();
+        QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+        QCOMPARE(Seam(window).Files()->FileName(), s.Mus() + "/long.txt");
+        QCOMPARE(Seam(window).Memo()->toPlainText(), longLine);
+        QTest::keyClick(Seam(window).List(), Qt::Key_Down);
+        QCOMPARE(Seam(window).Memo()->toPlainText(), hugeLine);
     }
     // At start-up, the row selected last is shown the same way.
     for (const auto& [selected, text] : {std::pair{"m00003.lzh", longLine}, std::pair{"m00002.lzh", hugeLine}}) {
         s.profile.WriteSettings("[PlayerForm]\nSelectedFileName=" + std::string(selected) + "\n");
         auto window = StartWindow();
         QCOMPARE(window->SelectedFileName(), std::string(selected));
-        QCOMPARE(window->TextMemo->toPlainText(), text);
+        QCOMPARE(Seam(window).Memo()->toPlainText(), text);
     }
 }
 
@@ -524,8 +527,8 @@ void FetchFlowTest::pieceOfAnOldArchiverFetchesExtractsAndPlays()
                             s.site.BaseUrl() + "\n[PlayerForm]\nSelectedFileName=m00003.lzh\n");
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->OrvelListBox->setFocus();
-    QTest::keyClick(window->OrvelListBox, Qt::Key_Return);
+    Seam(window).List()->setFocus();
+    QTest::keyClick(Seam(window).List(), Qt::Key_Return);
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
 
     // The files are the lhasa tool's from the same archive, byte for byte.
@@ -539,12 +542,64 @@ void FetchFlowTest::pieceOfAnOldArchiverFetchesExtractsAndPlays()
     // The tool writes the name's Shift_JIS bytes as they are.
     QCOMPARE(ReadBytes(s.Mus() + QString::fromUtf8("/説明.txt")),
              ReadFile(reference.path().toStdString() + "/\x90\xe0\x96\xbe.txt"));
-    QVERIFY(window->TextMemo->toPlainText().contains("#title "));
+    QVERIFY(Seam(window).Memo()->toPlainText().contains("#title "));
 
     // Enter on the score plays it.
-    window->FileListBox->setFocus();
-    QTest::keyClick(window->FileListBox, Qt::Key_Return);
+    Seam(window).Files()->setFocus();
+    QTest::keyClick(Seam(window).Files(), Qt::Key_Return);
     QCOMPARE(RecordedArguments(player), QStringList({s.Mus() + "/m00003.mus"}));
+}
+
+void FetchFlowTest::errorsInHandlersAreReportedAndTheWindowGoesOn()
+{
+    // This test runs in a plain QApplication: an error that unwound through
+    // Qt's frames would end it. Muse is there but cannot be started.
+    TTestProfile p;
+    const QString muse = p.root.filePath("muse-player");
+    WriteBytes(muse, "not a program");
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() +
+                            "\n[Muse]\nMusePath=" + muse.toStdString() + "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
+    p.WriteCatalogue(CatalogueLine("", "a", "Game", "   2", "a.lzh") + CatalogueLine("", "b", "Game", "   1", "b.lzh"));
+    QDir().mkpath(p.dataDir + "/mus/a");
+    WriteBytes(p.dataDir + "/mus/a/a.mus", "T120");
+    auto window = StartWindow();
+    QStringList reports;
+    const auto answerReports = [&] {
+        AnswerModalWhen([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box && box->objectName() == "ErrorReport") {
+                reports << box->text().section('\n', 0, 0);
+                box->button(QMessageBox::Ok)->click();
+            }
+            return false;
+        });
+    };
+    answerReports();
+
+    // A menu command.
+    Seam(window).Menus().PlayCommand->trigger();
+    QTRY_COMPARE(reports.size(), 1);
+    QVERIFY2(reports[0].startsWith("Unable to run \"\"" + muse + "\""), qPrintable(reports[0]));
+    // A double click on the score.
+    TFileListBox* files = Seam(window).Files();
+    const QPoint at = files->visualItemRect(files->item(0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(reports.size(), 2);
+    // A selection whose text cannot be read.
+    Seam(window).SetPaneText([](const std::string&) -> std::string { throw TOrvelError("Stream read error"); });
+    QTest::keyClick(Seam(window).List(), Qt::Key_Down);
+    QTest::keyClick(Seam(window).List(), Qt::Key_Up);
+    QTRY_COMPARE(reports.size(), 3);
+    QCOMPARE(reports[2], QString("Stream read error."));
+    CancelPendingAnswers();
+
+    // The window goes on: idle, its commands there, the list working.
+    QVERIFY(!Seam(window).Busy());
+    QVERIFY(Seam(window).Menus().PlayCommand->isEnabled());
+    QCOMPARE(window->SelectedFileName(), std::string("a.lzh"));
+    QTest::keyClick(Seam(window).List(), Qt::Key_Down);
+    QCOMPARE(window->SelectedFileName(), std::string("b.lzh"));
 }
 
 QTEST_MAIN(FetchFlowTest)

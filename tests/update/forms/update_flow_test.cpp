@@ -6,6 +6,9 @@
 #include "support/local_site.h"
 #include "support/window_test_support.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,6 +65,8 @@ private slots:
     void siteWithoutAListingChangesNothing();
     void muchSmallerCatalogueIsAskedFor_data();
     void muchSmallerCatalogueIsAskedFor();
+    void commandsAreRefusedWhileAFlowRuns_data();
+    void commandsAreRefusedWhileAFlowRuns();
 };
 
 void UpdateFlowTest::updateReplacesTheCatalogue()
@@ -69,9 +74,9 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
     Setup s;
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
-    QCOMPARE(window->DisplayDatabase.Count(), 3);
+    QCOMPARE(window->Catalogue().Display().Count(), 3);
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->UpdateDatabaseCommand->trigger();
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
 
     QCOMPARE(window.downloadDatabase->result(), int(TDownloadDatabaseDialog::Ok));
     QStringList texts;
@@ -80,7 +85,7 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
     QCOMPARE(texts, QStringList({"Updateing orvel database ...", "Now processing data. Wait for a while, please.",
                                  "Update Orvel database success."}));
 
-    const TOrvelDatabase& master = window->MasterDatabase;
+    const TOrvelDatabase& master = window->Catalogue().Master();
     QCOMPARE(master.Count(), 66 + 1);
     // Highest Number first; the downloaded piece that left the site stays.
     QCOMPARE(Files(master).mid(0, 3), QStringList({"gone.lzh", "m00066.lzh", "m00065.lzh"}));
@@ -97,8 +102,8 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
     QCOMPARE(Field(master, "m00001.lzh", Number), QString("   1"));
 
     // The list shows it all, and both files hold the same bytes.
-    QCOMPARE(window->DisplayDatabase.Count(), 67);
-    QCOMPARE(window->ListModel()->rowCount(), 67);
+    QCOMPARE(window->Catalogue().Display().Count(), 67);
+    QCOMPARE(Seam(window).ListModel()->rowCount(), 67);
     const std::string written = ReadBytes(s.profile.Catalogue());
     QCOMPARE(written, master.ToText());
     QCOMPARE(ReadBytes(s.profile.dataDir + "/orveldatabase.csv"), written);
@@ -133,7 +138,7 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     Setup s(faults);
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
-    const std::string before = window->MasterDatabase.ToText();
+    const std::string before = window->Catalogue().Master().ToText();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     bool early = true;
     if (cancel == "during")
@@ -145,14 +150,14 @@ void UpdateFlowTest::failedUpdateChangesNothing()
             window.downloadDatabase->CancelButton->click();
         });
 
-    window->UpdateDatabaseCommand->trigger();
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
 
     QVERIFY(early);
     QCOMPARE(window.downloadDatabase->result(), result);
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.last().first().toString(), QString("Update Orvel database !!! FAILED !!!."));
-    QCOMPARE(window->MasterDatabase.ToText(), before);
-    QCOMPARE(window->DisplayDatabase.Count(), 3);
+    QCOMPARE(window->Catalogue().Master().ToText(), before);
+    QCOMPARE(window->Catalogue().Display().Count(), 3);
     QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
     QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
     // No temporary file is left behind.
@@ -170,13 +175,13 @@ void UpdateFlowTest::noFlowStartsInsideAnUpdate()
     // After the dialog closed and before the catalogue is merged and saved,
     // pending events are processed.
     StartEveryFlowWhenStatusShown(window, "Now processing data. Wait for a while, please.");
-    window->UpdateDatabaseCommand->trigger();
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
     QCOMPARE(updates.count(), 1);
     QCOMPARE(fetches.count(), 0);
     QCOMPARE(status.count(), 3);
     QCOMPARE(status.last().first().toString(), QString("Update Orvel database success."));
-    QCOMPARE(window->MasterDatabase.Count(), 67);
-    QVERIFY(!window->FlowRunning());
+    QCOMPARE(window->Catalogue().Master().Count(), 67);
+    QVERIFY(!Seam(window).Busy());
     // Quit waited for the update to end.
     QTRY_VERIFY(!window->isVisible());
 }
@@ -190,13 +195,13 @@ void UpdateFlowTest::siteWithoutAListingChangesNothing()
     WriteBytes(s.profile.dataDir + "/orveldatabase.csv", Previous());
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
-    window->UpdateDatabaseCommand->trigger();
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
 
     QCOMPARE(window.downloadDatabase->result(), int(TDownloadDatabaseDialog::Abort));
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
     QCOMPARE(status.last().at(1).toString(), QString("the site's pages hold no catalogue listing"));
-    QCOMPARE(window->MasterDatabase.Count(), 3);
+    QCOMPARE(window->Catalogue().Master().Count(), 3);
     QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
     QCOMPARE(ReadBytes(s.profile.dataDir + "/orveldatabase.csv"), Previous());
 }
@@ -224,7 +229,7 @@ void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
     QVERIFY(s.site.IsRunning());
     s.profile.WriteCatalogue(previous);
     auto window = StartWindow();
-    QCOMPARE(window->MasterDatabase.Count(), 140);
+    QCOMPARE(window->Catalogue().Master().Count(), 140);
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QString question;
     QString name;
@@ -239,23 +244,117 @@ void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
         box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
         return true;
     });
-    window->UpdateDatabaseCommand->trigger();
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
 
     QCOMPARE(name, QString("ReplaceCatalogueQuestion"));
     QVERIFY(noByDefault);
     QVERIFY2(question.contains("66 pieces") && question.contains("140"), qPrintable(question));
     if (replace) {
         QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database success."));
-        QCOMPARE(window->MasterDatabase.Count(), 66);
-        QCOMPARE(ReadBytes(s.profile.Catalogue()), window->MasterDatabase.ToText());
+        QCOMPARE(window->Catalogue().Master().Count(), 66);
+        QCOMPARE(ReadBytes(s.profile.Catalogue()), window->Catalogue().Master().ToText());
     } else {
         QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
         QCOMPARE(status.last().at(1).toString(), QString("you kept your catalogue of 140 pieces"));
-        QCOMPARE(window->MasterDatabase.Count(), 140);
-        QCOMPARE(window->DisplayDatabase.Count(), 140);
+        QCOMPARE(window->Catalogue().Master().Count(), 140);
+        QCOMPARE(window->Catalogue().Display().Count(), 140);
         QCOMPARE(ReadBytes(s.profile.Catalogue()), previous);
         QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
     }
+}
+
+void UpdateFlowTest::commandsAreRefusedWhileAFlowRuns_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::newRow("update") << "update";
+    QTest::newRow("fetch") << "fetch";
+}
+
+void UpdateFlowTest::commandsAreRefusedWhileAFlowRuns()
+{
+    QFETCH(QString, flow);
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    s.profile.WriteSettings("[Site]\nCatalogueBaseUrl=" + s.site.BaseUrl() + "\nRankingBaseUrl=" + s.site.BaseUrl() +
+                            "\n[PlayerForm]\nSelectedFileName=m00066.lzh\n");
+    auto window = StartWindow();
+    const TPlayerMenus& menus = Seam(window).Menus();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.form.get());
+    Seam(window).List()->setFocus();
+    // Sorted by title, so that a Restore would show itself.
+    QHeaderView* header = Seam(window).List()->header();
+    const auto clickHeader = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+    clickHeader(2);
+    const QStringList order = Files(window->Catalogue().Display());
+    QCOMPARE(Seam(window).SortColumn(), 2);
+
+    // At the status line's text before the dialog, and inside the dialog,
+    // the user tries what changes the list or opens a dialog.
+    const QList<QAction*> dialogCommands = {menus.MusePathCommand,        menus.SiteCommand,
+                                            menus.VersionCommand,         menus.SearchCommand,
+                                            menus.RestoreDatabaseCommand, menus.RestoreDatabasePopupCommand};
+    QStringList enabledDuring;
+    int attempts = 0;
+    const auto tryNow = [&] {
+        ++attempts;
+        for (QAction* command : menus.CommandsIdleOnly() + QList<QAction*>{menus.SearchCommand})
+            if (command->isEnabled())
+                enabledDuring << command->objectName();
+        if (header->sectionsClickable())
+            enabledDuring << "header";
+        clickHeader(5);
+        QTest::keyClick(Seam(window).List(), Qt::Key_R, Qt::ControlModifier);
+        for (QAction* command : dialogCommands)
+            command->trigger();
+    };
+    // Run from the flow's own event loops, and never blocking the watch
+    // below: a dialog opened here is closed by it.
+    const auto tryEverything = [&] { QTimer::singleShot(0, this, [&] { tryNow(); }); };
+    // Every dialog that opens is noted; the download dialog ends by itself,
+    // any other is closed (it runs in an event loop of its own, nested in
+    // whatever opened it).
+    QStringList dialogsOpened;
+    bool triedInDialog = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        if (!dialogsOpened.contains(modal->objectName()))
+            dialogsOpened << modal->objectName();
+        if (modal != window.downloadDatabase.get() && modal != window.downloadLzh.get())
+            modal->reject();
+        else if (!triedInDialog) {
+            triedInDialog = true;
+            tryEverything();
+        }
+    });
+    watch.start();
+    const QString before = flow == "update" ? "Updateing orvel database ..." : "Downloading Muse data file ...";
+    connect(window.form.get(), &TOrvelPlayerForm::statusShown, this, [&](const QString& text) {
+        if (text == before)
+            tryEverything();
+    });
+    // The selected piece is on disk: the fetch is a forced one.
+    (flow == "update" ? menus.UpdateDatabaseCommand : menus.ForceDownloadCommand)->trigger();
+    watch.stop();
+
+    QCOMPARE(attempts, 2);
+    QCOMPARE(enabledDuring, QStringList());
+    QCOMPARE(dialogsOpened, QStringList({flow == "update" ? "DownloadDatabaseDialog" : "DownloadLzhDialog"}));
+    QCOMPARE(Seam(window).SortColumn(), 2);
+    if (flow == "fetch")
+        QCOMPARE(Files(window->Catalogue().Display()), order);
+    // Idle again: everything but the search is there again.
+    for (QAction* command : menus.CommandsIdleOnly())
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+    QVERIFY(!menus.SearchCommand->isEnabled());
+    QVERIFY(header->sectionsClickable());
 }
 
 QTEST_MAIN(UpdateFlowTest)

@@ -1,7 +1,7 @@
-#include "update/transfer.h"
+#include "net/transfer.h"
 
-#include "update/download_stream.h"
-#include "update/http_client.h"
+#include "net/download_stream.h"
+#include "net/http_client.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/transfer.h"
+#include "net/transfer.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "update/site_urls.h"
+#include "catalogue/site_urls.h"
 
 #include <gtest/gtest.h>
 

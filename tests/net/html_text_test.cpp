@@ -1,5 +1,5 @@
-#include "update/html_text.h"
-#include "update/download_stream.h"
+#include "net/html_text.h"
+#include "net/download_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "update/download_stream.h"
+#include "net/download_stream.h"
 
 #include "base/atomic_file.h"
 #include "base/orvel_error.h"
@@ -17,20 +17,20 @@ constexpr std::int64_t BlockSize = 102400;
 
 [[noreturn]] void ThrowOutOfMemory()
 {
-    throw OrvelError("Out of memory while expanding memory stream");
+    throw TOrvelError("Out of memory while expanding memory stream");
 }
 } // namespace
 
 void TStream::WriteAll(const void* buffer, std::int32_t count)
 {
     if (Write(buffer, count) != count)
-        throw OrvelError("Stream write error");
+        throw TOrvelError("Stream write error");
 }
 
 void TStream::ReadAll(void* buffer, std::int32_t count)
 {
     if (Read(buffer, count) != count)
-        throw OrvelError("Stream read error");
+        throw TOrvelError("Stream read error");
 }
 
 TDownloadSTream::~TDownloadSTream()

@@ -1,4 +1,4 @@
-#include "update/forms/download_dialog.h"
+#include "net/forms/download_dialog.h"
 
 #include "ui/error_report.h"
 #include "ui/stored_position.h"

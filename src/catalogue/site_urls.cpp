@@ -1,7 +1,7 @@
-#include "update/site_urls.h"
+#include "catalogue/site_urls.h"
 
 #include "base/ascii.h"
-#include "update/http_client.h"
+#include "net/http_client.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "update/html_text.h"
+#include "net/html_text.h"
 
 #include "base/ascii.h"
-#include "update/download_stream.h"
+#include "net/download_stream.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "update/transfer.h"
+#include "net/transfer.h"
 
 #include "catalogue/catalogue_db.h"
 #include "base/orvel_error.h"
-#include "update/download_stream.h"
-#include "update/html_text.h"
-#include "update/http_client.h"
+#include "net/download_stream.h"
+#include "net/html_text.h"
+#include "net/http_client.h"
 #include "update/listing_parser.h"
-#include "update/site_urls.h"
+#include "catalogue/site_urls.h"
 
 #include "support/local_site.h"
 
@@ -229,12 +229,12 @@ TEST(Transfer, ErrorInAHandlerLeavesTheTransfer)
     TTransferFlags flags;
     bool finished = false;
     TTransferHooks hooks;
-    hooks.bodyBlock = [](int) { throw OrvelError("Out of memory while expanding memory stream"); };
+    hooks.bodyBlock = [](int) { throw TOrvelError("Out of memory while expanding memory stream"); };
     hooks.finished = [&] { finished = true; };
     try {
         RunTransfer(ListingUrl(site.BaseUrl(), 0, 0), 200, stream, flags, hooks);
         FAIL() << "no error";
-    } catch (const OrvelError& e) {
+    } catch (const TOrvelError& e) {
         EXPECT_STREQ(e.what(), "Out of memory while expanding memory stream");
     }
     EXPECT_TRUE(finished);

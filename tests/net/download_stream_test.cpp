@@ -1,4 +1,4 @@
-#include "update/download_stream.h"
+#include "net/download_stream.h"
 #include "base/orvel_error.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +136,7 @@ TEST(DownloadStream, AllOrNothingReadsAndWrites)
     auto error = [&](auto f) {
         try {
             f();
-        } catch (const OrvelError& e) {
+        } catch (const TOrvelError& e) {
             return std::string(e.what());
         }
         return std::string("no error");
@@ -155,7 +155,7 @@ TEST(DownloadStream, RefusesToGrowPastTheThirtyTwoBitLimit)
     try {
         s.Write("abcd", 4);
         FAIL() << "no error";
-    } catch (const OrvelError& e) {
+    } catch (const TOrvelError& e) {
         EXPECT_STREQ(e.what(), "Out of memory while expanding memory stream");
     }
     EXPECT_EQ(s.GetSize(), 0);
@@ -190,7 +190,7 @@ TEST(DownloadStream, SaveWritesTheContentWhateverThePosition)
 
     RecordingStream shortWriter;
     shortWriter.accept = 3;
-    EXPECT_THROW(s.SaveToStream(shortWriter), OrvelError);
+    EXPECT_THROW(s.SaveToStream(shortWriter), TOrvelError);
 
     QTemporaryDir dir;
     const std::string path = dir.filePath("tune.lzh").toStdString();
@@ -202,7 +202,7 @@ TEST(DownloadStream, SaveWritesTheContentWhateverThePosition)
     try {
         s.SaveToFile(bad);
         FAIL() << "no error";
-    } catch (const OrvelError& e) {
+    } catch (const TOrvelError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + bad + "\"");
     }
 }

@@ -21,9 +21,9 @@ public:
     std::int32_t GetPosition() { return Seek(0, 1); }
     void SetPosition(std::int32_t position) { Seek(position, 0); }
 
-    // Throws OrvelError "Stream write error" on a short write.
+    // Throws TOrvelError "Stream write error" on a short write.
     void WriteAll(const void* buffer, std::int32_t count);
-    // Throws OrvelError "Stream read error" on a short read.
+    // Throws TOrvelError "Stream read error" on a short read.
     void ReadAll(void* buffer, std::int32_t count);
 };
 
@@ -47,11 +47,11 @@ public:
     void Clear();
     // Empties the stream and keeps its block for the next body.
     void Empty();
-    // Throws OrvelError "Out of memory while expanding memory stream".
+    // Throws TOrvelError "Out of memory while expanding memory stream".
     void SetCapacity(std::int32_t newCapacity);
     // Writes the content to destination; the position is not used.
     void SaveToStream(TStream& destination) const;
-    // Replaces the file with the content, atomically. Throws OrvelError
+    // Replaces the file with the content, atomically. Throws TOrvelError
     // "Unable to create file "<path>"".
     void SaveToFile(const std::string& fileName) const;
 

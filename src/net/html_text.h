@@ -21,7 +21,7 @@ std::string LastPathSegment(std::string_view s);
 std::string AfterLastEquals(std::string_view s);
 
 // The whole content of a stream; leaves its position at the end.
-// Throws OrvelError "Stream read error" if fewer bytes arrive than its size.
+// Throws TOrvelError "Stream read error" if fewer bytes arrive than its size.
 std::string StreamToText(TStream& stream);
 
 // First occurrence of needle in haystack ignoring ASCII letter case; always

@@ -1,0 +1,118 @@
+#include "app/catalogue_state.h"
+
+#include "base/atomic_file.h"
+#include "base/names.h"
+#include "base/utf8_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unordered_set>
+#include <vector>
+
+namespace orvel {
+
+namespace {
+
+QString WithTrailingSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// The names of a folder's files, hidden ones included.
+std::vector<std::string> FolderEntries(const QString& folder)
+{
+    std::vector<std::string> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+} // namespace
+
+void TCatalogueState::SetConfigDir(const QString& folder)
+{
+    configDir_ = WithTrailingSlash(folder);
+}
+
+void TCatalogueState::SetDataDir(const QString& folder)
+{
+    dataDir_ = WithTrailingSlash(folder);
+    lzhDir_ = dataDir_ + QStringLiteral("lzh/");
+    musDir_ = dataDir_ + QStringLiteral("mus/");
+    // The results are not looked at: what needs a folder fails on its own.
+    QDir().mkdir(lzhDir_);
+    QDir().mkdir(musDir_);
+}
+
+void TCatalogueState::Load()
+{
+    // One look at the archive folder instead of one per record; saves that
+    // were killed midway left temporary files there and beside the
+    // catalogue and the settings.
+    const std::vector<std::string> lzh = FolderEntries(lzhDir_);
+    RemoveStaleTemporaries(lzhDir_.toStdString(), lzh, {});
+    RemoveStaleTemporaries(configDir_.toStdString(), FolderEntries(configDir_),
+                           {"orvelplayer.ini", "orveldatabase.csv"});
+    RemoveStaleTemporaries(dataDir_.toStdString(), FolderEntries(dataDir_), {"orveldatabase.csv"});
+
+    if (QFileInfo(DatabaseFileName()).isFile())
+        master_.LoadFromFile(DatabaseFileName().toStdString());
+    master_.CorrectMarks(std::unordered_set<std::string>(lzh.begin(), lzh.end()));
+}
+
+void TCatalogueState::Restore()
+{
+    display_.Assign(master_);
+}
+
+int TCatalogueState::SetMark(const std::string& file, int status)
+{
+    const std::string_view mark = StateMarks.at(static_cast<std::size_t>(status));
+    if (const int i = master_.Find(File, file); i >= 0)
+        master_.GetRecord(i).SetField(State, mark);
+    const int j = display_.Find(File, file);
+    if (j >= 0)
+        display_.GetRecord(j).SetField(State, mark);
+    return j;
+}
+
+int TCatalogueState::MarkFromDisk(const std::string& file)
+{
+    return SetMark(file, HasArchive(file) ? StateDownloaded : StateNone);
+}
+
+QString TCatalogueState::ArchivePath(const std::string& file) const
+{
+    // The name comes from the web site: it must name a file in the archive
+    // folder and nothing else.
+    return IsPlainName(file) ? lzhDir_ + FromUtf8(file) : QString();
+}
+
+bool TCatalogueState::HasArchive(const std::string& file) const
+{
+    const QString path = ArchivePath(file);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString TCatalogueState::MusicFolderFor(const std::string& file) const
+{
+    if (file.empty())
+        return QStringLiteral(".");
+    // A name from the web site never leads out of the music folder.
+    const std::string folder = PieceFolderName(file);
+    return folder.empty() ? QStringLiteral(".") : musDir_ + FromUtf8(folder);
+}
+
+void TCatalogueState::Replace(const TOrvelDatabase& merged)
+{
+    master_.Assign(merged);
+    // Both copies get the same bytes, each replaced atomically.
+    const std::string text = master_.ToText();
+    WriteFileAtomically(DatabaseFileName().toStdString(), text);
+    WriteFileAtomically((dataDir_ + QStringLiteral("orveldatabase.csv")).toStdString(), text);
+}
+
+} // namespace orvel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace orvel {
+
+class TCatalogueState;
+class TDownloadDatabaseDialog;
+class TFlowWindow;
+
+// "Update Orvel database ...": every listing page of every genre through
+// the update dialog; then the marks are carried over, the catalogue is
+// replaced and saved twice, and the whole list shown again. A failed or
+// cancelled run, or a site whose pages hold no listing, changes nothing; a
+// catalogue less than half the size of the current one is asked for.
+class TUpdateFlow {
+public:
+    TUpdateFlow(TFlowWindow& window, TCatalogueState& state, TDownloadDatabaseDialog& dialog);
+    void Run(const std::string& catalogueBaseUrl);
+
+private:
+    // Whether a catalogue of newCount pieces replaces the current one of
+    // currentCount; the user answers.
+    bool ReplaceWithSmaller(int newCount, int currentCount);
+
+    TFlowWindow& window_;
+    TCatalogueState& state_;
+    TDownloadDatabaseDialog& dialog_;
+};
+
+} // namespace orvel

@@ -58,6 +58,7 @@ void TCatalogueState::Load()
                            {"orvelplayer.ini", "orveldatabase.csv"});
     RemoveStaleTemporaries(dataDir_.toStdString(), FolderEntries(dataDir_), {"orveldatabase.csv"});
 
+    ++version_;
     if (QFileInfo(DatabaseFileName()).isFile())
         master_.LoadFromFile(DatabaseFileName().toStdString());
     master_.CorrectMarks(std::unordered_set<std::string>(lzh.begin(), lzh.end()));
@@ -68,11 +69,46 @@ void TCatalogueState::Restore()
     display_.Assign(master_);
 }
 
+void TCatalogueState::ShowMatching(std::string_view query, int sortField, bool ascending)
+{
+    if (indexedVersion_ != version_) {
+        finder_.Index(master_);
+        indexedVersion_ = version_;
+    }
+    std::vector<int> order;
+    if (sortField >= 0) {
+        order = SortedOrder(sortField, ascending);
+    } else {
+        order.resize(static_cast<std::size_t>(master_.Count()));
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+    }
+    display_.Clear();
+    for (const int i : finder_.Find(query, order))
+        display_.Add(TOrvelDBRecord::CloneRecord(master_.GetRecord(i)));
+}
+
+const std::vector<int>& TCatalogueState::SortedOrder(int field, bool ascending)
+{
+    SortCache& c = sorted_;
+    if (c.version != version_ || c.field != field || c.ascending != ascending ||
+        (field == State && c.marksVersion != marksVersion_)) {
+        c.order = master_.SortedOrder(field, ascending);
+        c.version = version_;
+        c.marksVersion = marksVersion_;
+        c.field = field;
+        c.ascending = ascending;
+    }
+    return c.order;
+}
+
 int TCatalogueState::SetMark(const std::string& file, int status)
 {
     const std::string_view mark = StateMarks.at(static_cast<std::size_t>(status));
-    if (const int i = master_.Find(File, file); i >= 0)
+    if (const int i = master_.Find(File, file); i >= 0) {
         master_.GetRecord(i).SetField(State, mark);
+        ++marksVersion_;
+    }
     const int j = display_.Find(File, file);
     if (j >= 0)
         display_.GetRecord(j).SetField(State, mark);
@@ -108,6 +144,7 @@ QString TCatalogueState::MusicFolderFor(const std::string& file) const
 
 void TCatalogueState::Replace(const TOrvelDatabase& merged)
 {
+    ++version_;
     master_.Assign(merged);
     // Both copies get the same bytes, each replaced atomically.
     const std::string text = master_.ToText();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/catalogue_finder.h"
 #include "catalogue/catalogue_db.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvel {
 
@@ -27,7 +31,8 @@ public:
     const QString& LzhDir() const { return lzhDir_; }
     const QString& MusDir() const { return musDir_; }
 
-    TOrvelDatabase& Master() { return master_; }
+    // The full catalogue changes only through Load and Replace (and the
+    // marks); the shown one is free to sort and filter.
     const TOrvelDatabase& Master() const { return master_; }
     TOrvelDatabase& Display() { return display_; }
     const TOrvelDatabase& Display() const { return display_; }
@@ -40,6 +45,12 @@ public:
     void Load();
     // The shown catalogue becomes a copy of the full one.
     void Restore();
+    // The shown catalogue becomes the full one's records whose title,
+    // author, genre or file holds query (TCatalogueFinder; all for an empty
+    // one), in the full one's order, or as Sort(sortField, ascending) orders
+    // them; sortField -1 leaves the order. Fast enough for every keystroke:
+    // the fields are folded, and the full catalogue sorted, once for all.
+    void ShowMatching(std::string_view query, int sortField, bool ascending);
 
     // Sets a piece's mark, a state number, in both catalogues. Returns the
     // shown row that changed, or -1.
@@ -65,12 +76,29 @@ public:
     void Replace(const TOrvelDatabase& merged);
 
 private:
+    // The full catalogue's records in Sort's order for field, ascending.
+    const std::vector<int>& SortedOrder(int field, bool ascending);
+
     QString configDir_;
     QString dataDir_;
     QString lzhDir_;
     QString musDir_;
     TOrvelDatabase master_;
     TOrvelDatabase display_;
+
+    // Bumped when the full catalogue changes, and when its marks do (the
+    // first column sorts by them).
+    std::uint64_t version_ = 0;
+    std::uint64_t marksVersion_ = 0;
+    TCatalogueFinder finder_;
+    std::uint64_t indexedVersion_ = ~std::uint64_t{0};
+    struct SortCache {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::uint64_t marksVersion = 0;
+        int field = -1;
+        bool ascending = false;
+        std::vector<int> order;
+    } sorted_;
 };
 
 } // namespace orvel

@@ -31,6 +31,12 @@ struct TPlayerSettings {
     // The bases of the site's listing and download-ranking endpoints.
     std::string catalogueBaseUrl;
     std::string rankingBaseUrl;
+    // The list's last header sort: its column, and 0 when the list is in
+    // the catalogue's own order, 1 ascending, 2 descending.
+    int sortColumn = 0;
+    int sortOrder = 0;
+    // How long a request may go without receiving a byte.
+    int stallSeconds = 30;
 
     TPlayerSettings();
 };
@@ -60,6 +66,9 @@ void ForEachPlayerSetting(Settings& s, F&& f)
     entry("PlayerForm", "SelectedFileName", s.selectedFileName);
     entry("Site", "CatalogueBaseUrl", s.catalogueBaseUrl);
     entry("Site", "RankingBaseUrl", s.rankingBaseUrl);
+    entry("PlayerForm", "SortColumn", s.sortColumn);
+    entry("PlayerForm", "SortOrder", s.sortOrder);
+    entry("Network", "StallSeconds", s.stallSeconds);
 }
 
 // Reads every setting; what the file does not hold keeps the value that

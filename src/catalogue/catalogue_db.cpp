@@ -336,10 +336,8 @@ void TOrvelDatabase::MergeStates(const TOrvelDatabase& previous)
     Sort(Number, false);
 }
 
-void TOrvelDatabase::Sort(int fieldIndex, bool ascending)
+std::vector<int> TOrvelDatabase::SortedOrder(int fieldIndex, bool ascending) const
 {
-    if (records_.size() < 2)
-        return;
     struct Key {
         std::uint64_t prefix;
         std::string_view field;
@@ -365,10 +363,21 @@ void TOrvelDatabase::Sort(int fieldIndex, bool ascending)
     else
         std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return compare(a, b) > 0; });
 
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(static_cast<int>(key.index));
+    return order;
+}
+
+void TOrvelDatabase::Sort(int fieldIndex, bool ascending)
+{
+    if (records_.size() < 2)
+        return;
     std::vector<std::unique_ptr<TOrvelDBRecord>> sorted;
     sorted.reserve(records_.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(records_[key.index]));
+    for (const int i : SortedOrder(fieldIndex, ascending))
+        sorted.push_back(std::move(records_[static_cast<std::size_t>(i)]));
     records_ = std::move(sorted);
 }
 

@@ -114,6 +114,8 @@ public:
     void CorrectMarks(const std::unordered_set<std::string>& archives);
     // Stable sort by one field, Number breaking ties.
     void Sort(int fieldIndex, bool ascending);
+    // The indexes of the records in the order Sort gives them.
+    std::vector<int> SortedOrder(int fieldIndex, bool ascending) const;
     // Replaces target with the State of every record, in order.
     void ListStates(std::vector<std::string>& target) const;
 

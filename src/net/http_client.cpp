@@ -1,8 +1,12 @@
 #include "net/http_client.h"
 
+#include "base/version.h"
+
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -50,11 +54,41 @@ TUrlParts SplitUrl(std::string_view url)
 
 QNetworkAccessManager& NetworkManager()
 {
-    static QNetworkAccessManager* manager = new QNetworkAccessManager; // lives as long as the program
+    static QNetworkAccessManager* manager = [] {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        return new QNetworkAccessManager; // lives as long as the program
+    }();
     return *manager;
 }
 
-THttpClient::THttpClient() = default;
+namespace {
+int& StallSecondsSetting()
+{
+    static int seconds = 30;
+    return seconds;
+}
+} // namespace
+
+void SetStallSeconds(int seconds)
+{
+    StallSecondsSetting() = seconds > 0 ? seconds : 30;
+}
+
+int StallSeconds()
+{
+    return StallSecondsSetting();
+}
+
+QByteArray UserAgent()
+{
+    return QByteArrayLiteral("OrvelPlayer/") + QByteArray(ProgramVersion);
+}
+
+THttpClient::THttpClient() : stallTimer_(new QTimer(this))
+{
+    stallTimer_->setSingleShot(true);
+    connect(stallTimer_, &QTimer::timeout, this, &THttpClient::StallTimerTimer);
+}
 
 THttpClient::~THttpClient()
 {
@@ -80,9 +114,14 @@ void THttpClient::SendRequest(const TUrlParts& target)
     // holds is encoded here rather than sent raw.
     QByteArray url = target.secure ? "https://" : "http://";
     url += QByteArray::fromStdString(target.host);
-    url += ':' + QByteArray::number(target.port);
+    // The scheme's own port is left out, so that the Host header names the
+    // host alone, as a browser sends it.
+    if (target.port != (target.secure ? 443 : 80))
+        url += ':' + QByteArray::number(target.port);
     url += target.path.empty() ? QByteArray("/") : QByteArray::fromStdString(target.path);
+    hostAndPort_ = target.host + ":" + std::to_string(target.port);
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -95,6 +134,25 @@ void THttpClient::SendRequest(const TUrlParts& target)
     connect(reply, &QNetworkReply::metaDataChanged, this, &THttpClient::ReplyMetaDataChanged);
     connect(reply, &QNetworkReply::readyRead, this, &THttpClient::ReplyReadyRead);
     connect(reply, &QNetworkReply::finished, this, &THttpClient::ReplyFinished);
+    // Any sign of life restarts the wait for the next one.
+    connect(reply, &QNetworkReply::downloadProgress, stallTimer_, qOverload<>(&QTimer::start));
+    stallTimer_->start(StallSeconds() * 1000);
+}
+
+void THttpClient::StallTimerTimer()
+{
+    Fail(QStringLiteral("no answer for %1 s").arg(StallSeconds()), !headersDelivered_);
+}
+
+void THttpClient::Fail(const QString& reason, bool unreachable)
+{
+    if (closed_)
+        return;
+    if (failureReason_.isEmpty()) {
+        failureReason_ = reason;
+        unreachable_ = unreachable;
+    }
+    CloseConnection();
 }
 
 template <typename F>
@@ -124,6 +182,8 @@ void THttpClient::ReplyMetaDataChanged()
         return;
     headersDelivered_ = true;
     status_ = status.toInt();
+    statusText_ = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    stallTimer_->start();
     Dispatch([this] {
         if (OnHeadersProcessed)
             OnHeadersProcessed();
@@ -168,13 +228,33 @@ void THttpClient::ReplyFinished()
         (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
         (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
     const bool complete = headersDelivered_ && (error == QNetworkReply::NoError || httpStatusError) && BodyIsWhole();
-    if (complete)
+    if (complete) {
         Dispatch([this] {
             if (OnBodyComplete)
                 OnBodyComplete();
         });
-    if (!closed_)
-        CloseConnection();
+        if (!closed_)
+            CloseConnection();
+        return;
+    }
+    const QString host = QString::fromStdString(hostAndPort_.substr(0, hostAndPort_.rfind(':')));
+    const QString hostAndPort = QString::fromStdString(hostAndPort_);
+    const qint64 announced = ContentLength();
+    if (headersDelivered_)
+        Fail(announced >= 0
+                 ? QStringLiteral("the answer was cut short after %L1 of %L2 bytes").arg(received_).arg(announced)
+                 : QStringLiteral("the answer was cut short after %L1 bytes").arg(received_),
+             false);
+    else if (error == QNetworkReply::HostNotFoundError)
+        Fail(QStringLiteral("cannot find host %1").arg(host), true);
+    else if (error == QNetworkReply::ConnectionRefusedError)
+        Fail(QStringLiteral("%1 refused the connection").arg(hostAndPort), true);
+    else if (error == QNetworkReply::RemoteHostClosedError)
+        Fail(QStringLiteral("%1 closed the connection without an answer").arg(hostAndPort), true);
+    else if (error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError)
+        Fail(QStringLiteral("%1 did not answer in HTTP").arg(hostAndPort), false);
+    else
+        Fail(QStringLiteral("%1: %2").arg(hostAndPort, reply_->errorString()), true);
 }
 
 bool THttpClient::BodyIsWhole() const
@@ -206,6 +286,7 @@ void THttpClient::CloseConnection()
         return;
     }
     closed_ = true;
+    stallTimer_->stop();
     ReleaseReply();
     Closed();
 }

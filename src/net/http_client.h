@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QNetworkAccessManager;
+class QTimer;
 
 namespace orvel {
 
@@ -25,7 +26,17 @@ struct TUrlParts {
 TUrlParts SplitUrl(std::string_view url);
 
 // The one network access manager of the program (user-interface thread).
+// It takes the system's proxy settings (the environment's and the
+// desktop's), as a browser does.
 QNetworkAccessManager& NetworkManager();
+
+// A request that receives no byte for this long, connecting included,
+// fails ("no answer for N s"). Set once at start from the settings.
+void SetStallSeconds(int seconds);
+int StallSeconds();
+
+// What requests say they come from: "OrvelPlayer/<version>".
+QByteArray UserAgent();
 
 // One HTTP/1.1 GET, told through four notifications that run on the calling
 // thread while events are processed: headers processed (status known),
@@ -47,8 +58,14 @@ public:
     std::function<void()> OnConnectionClosed;
 
     void SendRequest(const TUrlParts& target);
-    // The response status, 0 before the headers arrive.
+    // The response status, 0 before the headers arrive, and its words.
     int Status() const { return status_; }
+    QString StatusText() const { return statusText_; }
+    // Why the connection ended before the body was complete, in plain
+    // words ("cannot find host www.example.jp"); empty when it was
+    // complete or closed by a handler. Unreachable: no answer came at all.
+    const QString& FailureReason() const { return failureReason_; }
+    bool Unreachable() const { return unreachable_; }
     // The body size the server announced, -1 when it did not.
     qint64 ContentLength() const;
     // Ends the connection. Called from a handler, the connection-closed
@@ -69,8 +86,17 @@ private:
     bool BodyIsWhole() const;
     void ReleaseReply();
 
+    // Ends the connection as failed, saying why.
+    void Fail(const QString& reason, bool unreachable);
+    void StallTimerTimer();
+
     QPointer<QNetworkReply> reply_;
+    QTimer* stallTimer_ = nullptr;
+    std::string hostAndPort_;
     int status_ = 0;
+    QString statusText_;
+    QString failureReason_;
+    bool unreachable_ = false;
     qint64 received_ = 0;
     bool headersDelivered_ = false;
     bool closed_ = false;

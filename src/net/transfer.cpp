@@ -16,6 +16,11 @@ namespace {
 // without a reallocation.
 constexpr std::int32_t ReservedBytes = 2097152;
 
+QString TooLarge()
+{
+    return QStringLiteral("the answer is larger than the 2 GiB a download may be");
+}
+
 } // namespace
 
 TTransfer::TTransfer(TDownloadSTream& stream, TTransferFlags& flags, TTransferHooks hooks)
@@ -46,6 +51,7 @@ void TTransfer::Start(const std::string& url, int expectedStatus)
 {
     finished_ = false;
     expectedStatus_ = expectedStatus;
+    url_ = QString::fromStdString(url);
     // A Cancel pressed before the request was sent wins too: nothing is sent.
     if (flags_.Cancelled)
         return;
@@ -56,13 +62,22 @@ void TTransfer::Start(const std::string& url, int expectedStatus)
     stream_.SetCapacity(ReservedBytes);
     flags_.Busy = true;
     flags_.Succeeded = false;
+    flags_.FailureReason.clear();
+    flags_.Unreachable = false;
 
     client_ = std::make_unique<THttpClient>();
     THttpClient& client = *client_;
     client.OnHeadersProcessed = [this, &client] {
+        if (client.Status() != expectedStatus_) {
+            flags_.FailureReason = QStringLiteral("the site answered %1 %2 for %3")
+                                       .arg(QString::number(client.Status()), client.StatusText(), url_);
+            client.CloseConnection();
+            return;
+        }
         // A body announced larger than the 32-bit stream can hold fails at
         // once rather than after 2 GiB have arrived.
-        if (client.Status() != expectedStatus_ || client.ContentLength() > std::numeric_limits<std::int32_t>::max()) {
+        if (client.ContentLength() > std::numeric_limits<std::int32_t>::max()) {
+            flags_.FailureReason = TooLarge();
             client.CloseConnection();
             return;
         }
@@ -72,6 +87,7 @@ void TTransfer::Start(const std::string& url, int expectedStatus)
     client.OnBodyBlock = [this, &client](const char* data, int size) {
         // A body the 32-bit stream cannot hold fails the transfer.
         if (stream_.GetSize() + size > std::numeric_limits<std::int32_t>::max()) {
+            flags_.FailureReason = TooLarge();
             client.CloseConnection();
             return 0;
         }
@@ -84,7 +100,11 @@ void TTransfer::Start(const std::string& url, int expectedStatus)
         flags_.Succeeded = true;
         client.CloseConnection();
     };
-    client.OnConnectionClosed = [this] {
+    client.OnConnectionClosed = [this, &client] {
+        if (flags_.FailureReason.isEmpty() && !flags_.Succeeded) {
+            flags_.FailureReason = client.FailureReason();
+            flags_.Unreachable = client.Unreachable();
+        }
         flags_.Busy = false;
         if (hooks_.connectionClosed)
             hooks_.connectionClosed();

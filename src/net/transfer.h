@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -16,6 +17,10 @@ struct TTransferFlags {
     bool Busy = false;      // a request is outstanding
     bool Succeeded = false; // the body arrived completely
     bool Cancelled = false; // the user pressed Cancel
+    // Why the last transfer failed, in plain words; Unreachable when the
+    // site gave no answer at all (no host, refused, silent).
+    QString FailureReason;
+    bool Unreachable = false;
 };
 
 enum class TransferResult { Complete, Failed, Cancelled };
@@ -57,6 +62,7 @@ private:
     TTransferHooks hooks_;
     std::unique_ptr<THttpClient> client_;
     int expectedStatus_ = 0;
+    QString url_;
     bool finished_ = true;
 };
 

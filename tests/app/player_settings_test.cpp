@@ -20,11 +20,12 @@ TEST(PlayerSettings, WholeFileRoundTripsByteForByte)
                              "HeaderWidth0=1\nHeaderWidth1=2\nHeaderWidth2=3\nHeaderWidth3=4\nHeaderWidth4=5\n"
                              "HeaderWidth5=6\nHeaderWidth6=7\nHeaderWidth7=8\nHeaderWidth8=9\nHeaderWidth9=10\n"
                              "VerticalPosition=150\nHorizontalPosition=180\nSelectedFileName=a, \"b\".lzh\n"
-                             "Mine=x\n\n\n"
+                             "Mine=x\nSortColumn=5\nSortOrder=2\n\n\n"
                              "[orvelplayer]\nDataDir=/data/muse/\n\n\n"
                              "[Muse]\nMusePath=/w/muse.exe\nMuseOptions=4129\n\n\n"
                              "[Site]\nCatalogueBaseUrl=https://example.jp/\nRankingBaseUrl=http://r.example.jp/x/\n\n\n"
-                             "[DownloadLzhDialog]\nLeft=5\nTop=6\n";
+                             "[DownloadLzhDialog]\nLeft=5\nTop=6\n\n\n"
+                             "[Network]\nStallSeconds=12\n";
     QTemporaryDir dir;
     const std::string path = dir.filePath("orvelplayer.ini").toStdString();
     std::ofstream(path, std::ios::binary) << file;
@@ -38,6 +39,9 @@ TEST(PlayerSettings, WholeFileRoundTripsByteForByte)
     EXPECT_EQ(settings.selectedFileName, "a, \"b\".lzh");
     EXPECT_EQ(settings.museOptions, 4129);
     EXPECT_EQ(settings.rankingBaseUrl, "http://r.example.jp/x/");
+    EXPECT_EQ(settings.sortColumn, 5);
+    EXPECT_EQ(settings.sortOrder, 2);
+    EXPECT_EQ(settings.stallSeconds, 12);
 
     TIniFile ini(path);
     WritePlayerSettings(ini, settings, true);

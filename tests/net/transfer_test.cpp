@@ -54,6 +54,8 @@ struct FetchRun {
     std::string body;
     std::vector<std::string> events;
     qint64 ms;
+    QString reason;
+    bool unreachable = false;
 };
 
 FetchRun Fetch(const std::string& url, int expected, std::function<void(TTransferFlags&)> during = {})
@@ -76,6 +78,8 @@ FetchRun Fetch(const std::string& url, int expected, std::function<void(TTransfe
     run.result = RunTransfer(url, expected, stream, flags, hooks);
     run.ms = timer.elapsed();
     run.body = StreamToText(stream);
+    run.reason = flags.FailureReason;
+    run.unreachable = flags.Unreachable;
     EXPECT_FALSE(flags.Busy);
     return run;
 }
@@ -142,31 +146,71 @@ TEST(Transfer, FailuresEndAtOnce)
     TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500", "--fault", "p=4=huge",
                      "--fault", "dl=5=close"});
     ASSERT_TRUE(site.IsRunning());
+    const int unused = TLocalSite::UnusedPort();
+    const QString listing0 = QString::fromStdString(ListingUrl(site.BaseUrl(), 0, 0));
     struct Case {
         std::string what;
         std::string url;
         int expected;
         Events events;
+        QString reason; // ends with it
+        bool unreachable = false;
     };
     const std::vector<Case> cases = {
-        {"404", ListingUrl(site.BaseUrl(), 0, 1), 200, {"closed", "finished"}},
-        {"500", ListingUrl(site.BaseUrl(), 0, 3), 200, {"closed", "finished"}},
-        {"200 when 302 expected", ListingUrl(site.BaseUrl(), 0, 0), 302, {"closed", "finished"}},
-        {"closed mid-body", ListingUrl(site.BaseUrl(), 0, 2), 200, {"headers", "block", "closed", "finished"}},
-        {"302 closed mid-body", RankingUrl(site.BaseUrl(), "5"), 302, {"headers", "block", "closed", "finished"}},
-        {"body over the limit", ListingUrl(site.BaseUrl(), 0, 4), 200, {"closed", "finished"}},
-        {"refused port",
-         "http://127.0.0.1:" + std::to_string(TLocalSite::UnusedPort()) + "/x",
+        {"404",
+         ListingUrl(site.BaseUrl(), 0, 1),
          200,
-         {"closed", "finished"}},
-        {"unknown host", "http://no-such-host.invalid/x", 200, {"closed", "finished"}},
-        {"not HTTP", garbage.Url(), 200, {"closed", "finished"}},
+         {"closed", "finished"},
+         "the site answered 404 Not Found for " + QString::fromStdString(ListingUrl(site.BaseUrl(), 0, 1))},
+        {"500",
+         ListingUrl(site.BaseUrl(), 0, 3),
+         200,
+         {"closed", "finished"},
+         "the site answered 500 Internal Server Error for " + QString::fromStdString(ListingUrl(site.BaseUrl(), 0, 3))},
+        {"200 when 302 expected",
+         ListingUrl(site.BaseUrl(), 0, 0),
+         302,
+         {"closed", "finished"},
+         "the site answered 200 OK for " + listing0},
+        {"closed mid-body",
+         ListingUrl(site.BaseUrl(), 0, 2),
+         200,
+         {"headers", "block", "closed", "finished"},
+         "the answer was cut short after "},
+        {"302 closed mid-body",
+         RankingUrl(site.BaseUrl(), "5"),
+         302,
+         {"headers", "block", "closed", "finished"},
+         "the answer was cut short after "},
+        {"body over the limit",
+         ListingUrl(site.BaseUrl(), 0, 4),
+         200,
+         {"closed", "finished"},
+         "the answer is larger than the 2 GiB a download may be"},
+        {"refused port",
+         "http://127.0.0.1:" + std::to_string(unused) + "/x",
+         200,
+         {"closed", "finished"},
+         "127.0.0.1:" + QString::number(unused) + " refused the connection",
+         true},
+        {"unknown host",
+         "http://no-such-host.invalid/x",
+         200,
+         {"closed", "finished"},
+         "cannot find host no-such-host.invalid",
+         true},
+        {"not HTTP", garbage.Url(), 200, {"closed", "finished"}, " closed the connection without an answer", true},
     };
     for (const Case& c : cases) {
         CurrentCase() = c.what;
         const FetchRun run = Fetch(c.url, c.expected);
         EXPECT_EQ(run.result, TransferResult::Failed) << c.what;
         EXPECT_EQ(run.events, c.events) << c.what;
+        if (c.reason.endsWith(' '))
+            EXPECT_TRUE(run.reason.startsWith(c.reason)) << c.what << ": " << run.reason.toStdString();
+        else
+            EXPECT_TRUE(run.reason.endsWith(c.reason)) << c.what << ": " << run.reason.toStdString();
+        EXPECT_EQ(run.unreachable, c.unreachable) << c.what;
         EXPECT_LT(run.ms, 5000) << c.what; // not left waiting for a Cancel
         if (c.what.find("closed mid-body") == std::string::npos) {
             EXPECT_EQ(run.body, "") << c.what;
@@ -194,6 +238,78 @@ TEST(Transfer, CancelWhileWaiting)
                                   [](TTransferFlags& f) { f.Cancelled = true; });
     EXPECT_EQ(silent.result, TransferResult::Cancelled);
     EXPECT_EQ(silent.events, (Events{"closed", "finished"}));
+}
+
+TEST(Transfer, SilenceEndsTheTransfer)
+{
+    SetStallSeconds(1);
+    // Headers and then nothing; a server that never answers at all.
+    TLocalSite site({"--fault", "p=0=stall"});
+    ASSERT_TRUE(site.IsRunning());
+    QTcpServer silentServer;
+    ASSERT_TRUE(silentServer.listen(QHostAddress::LocalHost, 0));
+    struct Case {
+        std::string what;
+        std::string url;
+        bool unreachable;
+    };
+    const Case cases[] = {
+        {"body stalls", ListingUrl(site.BaseUrl(), 0, 0), false},
+        {"no answer", "http://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/", true},
+    };
+    for (const Case& c : cases) {
+        const FetchRun run = Fetch(c.url, 200);
+        EXPECT_EQ(run.result, TransferResult::Failed) << c.what;
+        EXPECT_EQ(run.reason, QString("no answer for 1 s")) << c.what;
+        EXPECT_EQ(run.unreachable, c.unreachable) << c.what;
+        EXPECT_GE(run.ms, 900) << c.what;
+        EXPECT_LT(run.ms, 5000) << c.what;
+    }
+    // A slow body that keeps coming is no stall: 512 bytes every 50 ms.
+    TLocalSite slow({"--fault", "p=0=slow"});
+    ASSERT_TRUE(slow.IsRunning());
+    EXPECT_EQ(Fetch(ListingUrl(slow.BaseUrl(), 0, 0), 200).result, TransferResult::Complete);
+    SetStallSeconds(30);
+}
+
+// Takes one request and answers it with a small page; keeps what came.
+class TRecordingServer : public QTcpServer {
+public:
+    TRecordingServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                request += socket->readAll();
+                if (request.contains("\r\n\r\n")) {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+    }
+    QByteArray request;
+};
+
+TEST(Transfer, RequestsLookAsABrowsersDoAndTakeTheSystemsProxy)
+{
+    // The system's proxy, as the environment gives it, for a host only it
+    // can reach.
+    TRecordingServer proxy;
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.serverPort()));
+    qunsetenv("no_proxy");
+    const FetchRun run = Fetch("http://orvel-site.invalid/db/database.cgi?x=1", 200);
+    qunsetenv("http_proxy");
+    EXPECT_EQ(run.result, TransferResult::Complete) << run.reason.toStdString();
+    EXPECT_EQ(run.body, "ok");
+    const QList<QByteArray> lines = proxy.request.split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0].trimmed(), "GET http://orvel-site.invalid/db/database.cgi?x=1 HTTP/1.1");
+    // No default port in the Host header; the program named.
+    EXPECT_TRUE(proxy.request.contains("\r\nHost: orvel-site.invalid\r\n")) << proxy.request.toStdString();
+    EXPECT_TRUE(proxy.request.contains("\r\nUser-Agent: OrvelPlayer/" + QByteArray(ORVEL_VERSION) + "\r\n"))
+        << proxy.request.toStdString();
 }
 
 TEST(Transfer, CancelWinsWheneverItIsSeen)

@@ -17,8 +17,9 @@ public:
     virtual ~TFlowWindow() = default;
 
     // Shows text in the status line at once (pending events are processed);
-    // reason: why a step failed, in plain words, shown beside it.
-    virtual void ShowStatus(const QString& text, const QString& reason = {}) = 0;
+    // detail, shown beside it: why a step failed, in plain words, or what
+    // it did.
+    virtual void ShowStatus(const QString& text, const QString& detail = {}) = 0;
     // The selected row of the shown catalogue, -1 when none is selected.
     virtual int SelectedRow() const = 0;
     // The File of the selected row; empty when none is selected.

@@ -1,16 +1,31 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
+
 namespace orvel {
 
 class TFlowWindow;
 
 // "Play ...": starts Muse on the score selected in the file pane, with the
-// ticked switches, as a process of its own that is never waited for.
-class TPlayFlow {
+// ticked switches, as a process of its own that is never waited for. Its
+// first seconds are watched all the same: when Muse (or Wine, which runs
+// it) ends at once with an error, the status line says so, with Wine's
+// first error line.
+class TPlayFlow : public QObject {
+    Q_OBJECT
 public:
-    explicit TPlayFlow(TFlowWindow& window);
+    explicit TPlayFlow(TFlowWindow& window, QObject* parent = nullptr);
     // Throws TOrvelError when the system refuses to start Muse.
     void Run();
+
+    // How long a start is watched.
+    static constexpr int WatchMs = 5000;
+
+    // What a failed start says, from what Wine or Muse wrote to its error
+    // output ("Wine cannot run 32-bit programs here: ..."), or from its
+    // exit when it wrote nothing.
+    static QString FailureFrom(const QByteArray& errorOutput, int exitCode, bool crashed);
 
 private:
     TFlowWindow& window_;

@@ -3,9 +3,14 @@
 #include "app/catalogue_state.h"
 #include "app/flows/flow_window.h"
 #include "app/flows/site_problem.h"
+#include "catalogue/site_urls.h"
 #include "update/forms/DlDataDlg.h"
 
 #include <QMessageBox>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace orvel {
 
@@ -14,18 +19,31 @@ TUpdateFlow::TUpdateFlow(TFlowWindow& window, TCatalogueState& state, TDownloadD
 {
 }
 
-void TUpdateFlow::Run(const std::string& catalogueBaseUrl)
+namespace {
+
+// "1 new piece, 3 gone".
+QString Changes(int added, int gone)
+{
+    return (added == 1 ? QStringLiteral("1 new piece") : QStringLiteral("%L1 new pieces").arg(added)) +
+           QStringLiteral(", %L1 gone").arg(gone);
+}
+
+} // namespace
+
+TUpdateFlow::Outcome TUpdateFlow::Run(const std::string& catalogueBaseUrl)
 {
     const QString failed = QStringLiteral("Update Orvel database !!! FAILED !!!.");
     if (const QString problem = SiteProblem(catalogueBaseUrl); !problem.isEmpty()) {
         window_.ShowStatus(failed, problem);
-        return;
+        return Done;
     }
     window_.ShowStatus(QStringLiteral("Updateing orvel database ..."));
     dialog_.CatalogueBaseUrl = catalogueBaseUrl;
     if (!dialog_.Execute()) {
         window_.ShowStatus(failed, dialog_.FailureReason());
-        return;
+        // A first start points at the local demo site, which most people do
+        // not run: the window then leads to the site's setting.
+        return catalogueBaseUrl == DefaultSiteBaseUrl && dialog_.SiteUnreachable() ? NoDemo : Done;
     }
     window_.ShowStatus(QStringLiteral("Now processing data. Wait for a while, please."));
     TOrvelDatabase& downloaded = dialog_.DownloadedDatabase;
@@ -35,11 +53,27 @@ void TUpdateFlow::Run(const std::string& catalogueBaseUrl)
     const int current = state_.Master().Count();
     if (2LL * downloaded.Count() < current && !ReplaceWithSmaller(downloaded.Count(), current)) {
         window_.ShowStatus(failed, QStringLiteral("you kept your catalogue of %L1 pieces").arg(current));
-        return;
+        return Done;
     }
+    // What changed, told with the success: pieces the catalogue did not
+    // have, and pieces it loses.
+    std::unordered_set<std::string_view> before;
+    for (int i = 0; i < state_.Master().Count(); ++i)
+        before.insert(state_.Master().GetRecord(i).GetField(File));
+    std::unordered_set<std::string_view> after;
+    int added = 0;
+    for (int i = 0; i < downloaded.Count(); ++i) {
+        const std::string_view file = downloaded.GetRecord(i).GetField(File);
+        if (after.insert(file).second && !before.count(file))
+            ++added;
+    }
+    const int gone = static_cast<int>(
+        std::count_if(before.begin(), before.end(), [&](std::string_view f) { return !after.count(f); }));
+    const QString changes = Changes(added, gone);
     state_.Replace(downloaded);
     window_.RestoreDatabase();
-    window_.ShowStatus(QStringLiteral("Update Orvel database success."));
+    window_.ShowStatus(QStringLiteral("Update Orvel database success."), changes);
+    return Done;
 }
 
 bool TUpdateFlow::ReplaceWithSmaller(int newCount, int currentCount)

@@ -16,7 +16,11 @@ class TFlowWindow;
 class TUpdateFlow {
 public:
     TUpdateFlow(TFlowWindow& window, TCatalogueState& state, TDownloadDatabaseDialog& dialog);
-    void Run(const std::string& catalogueBaseUrl);
+    enum Outcome {
+        Done,   // replaced, or failed, or cancelled: the status line says it
+        NoDemo, // failed: the site is still the demo's, and it gives no answer
+    };
+    Outcome Run(const std::string& catalogueBaseUrl);
 
 private:
     // Whether a catalogue of newCount pieces replaces the current one of

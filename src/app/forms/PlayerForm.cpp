@@ -13,6 +13,7 @@
 #include "app/player_settings.h"
 #include "base/utf8_text.h"
 #include "catalogue/forms/SearchDlg.h"
+#include "catalogue/site_urls.h"
 #include "ui/data_dir_dialog.h"
 #include "ui/error_report.h"
 #include "ui/widgets.h"
@@ -25,11 +26,17 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -68,10 +75,22 @@ void TOrvelPlayerForm::CreateComponents()
 
     VerticalPairSplitter = new QSplitter(Qt::Vertical, this);
     VerticalPairSplitter->setObjectName(QStringLiteral("VerticalPairSplitter"));
-    OrvelListBox = new TOrvelListBox(VerticalPairSplitter);
+    // The upper side: the filter above the catalogue list.
+    auto* upperSide = new QWidget(VerticalPairSplitter);
+    upperSide->setObjectName(QStringLiteral("UpperSide"));
+    auto* upperLayout = new QVBoxLayout(upperSide);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->setSpacing(2);
+    FilterEdit = new QLineEdit(upperSide);
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    FilterEdit->setPlaceholderText(QStringLiteral("Find a title, author, genre or file (Ctrl+F)"));
+    FilterEdit->setClearButtonEnabled(true);
+    upperLayout->addWidget(FilterEdit);
+    OrvelListBox = new TOrvelListBox(upperSide);
     OrvelListBox->setObjectName(QStringLiteral("OrvelListBox"));
     listModel_ = new TCatalogueListModel(state_.Display(), this);
     OrvelListBox->setModel(listModel_);
+    upperLayout->addWidget(OrvelListBox);
 
     HorizontalPairSplitter = new QSplitter(Qt::Horizontal, VerticalPairSplitter);
     HorizontalPairSplitter->setObjectName(QStringLiteral("HorizontalPairSplitter"));
@@ -102,11 +121,11 @@ void TOrvelPlayerForm::CreateComponents()
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(StatusText);
-    StatusReason = new QLabel(statusBar());
-    StatusReason->setObjectName(QStringLiteral("StatusReason"));
-    StatusReason->setTextFormat(Qt::PlainText);
-    StatusReason->setForegroundRole(QPalette::PlaceholderText);
-    statusBar()->addWidget(StatusReason, 1);
+    StatusDetail = new QLabel(statusBar());
+    StatusDetail->setObjectName(QStringLiteral("StatusDetail"));
+    StatusDetail->setTextFormat(Qt::PlainText);
+    StatusDetail->setForegroundRole(QPalette::PlaceholderText);
+    statusBar()->addWidget(StatusDetail, 1);
 
     StartTimer = MakeTimer(this, "StartTimer", 100, true);
     ClearStatusTimer = MakeTimer(this, "ClearStatusTimer", 10000, true);
@@ -161,6 +180,17 @@ void TOrvelPlayerForm::ConnectCommands()
     connect(FileListBox, &TFileListBox::fileChanged, this, Reported([this] { FileListBoxChange(); }));
     connect(FileListBox, &QListWidget::itemDoubleClicked, this, Reported([this] { FileListBoxDblClick(); }));
     connect(FileListBox, &TFileListBox::enterPressed, this, Reported([this] { FileListBoxKeyPress(); }));
+    connect(FilterEdit, &QLineEdit::textChanged, this, Reported([this] { FilterEditChange(); }));
+    // Ctrl+F finds, Esc in the field shows everything again.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (FilterEdit->isEnabled()) {
+            FilterEdit->setFocus();
+            FilterEdit->selectAll();
+        }
+    });
+    auto* clearFilter = new QShortcut(QKeySequence(Qt::Key_Escape), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(clearFilter, &QShortcut::activated, FilterEdit, &QLineEdit::clear);
 
     OrvelListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(OrvelListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -190,6 +220,7 @@ void TOrvelPlayerForm::UpdateCommands()
     OrvelListBox->SetCommandsEnabled(idle);
     FileListBox->SetCommandsEnabled(idle);
     OrvelListBox->header()->setSectionsClickable(idle);
+    FilterEdit->setEnabled(idle);
 }
 
 void TOrvelPlayerForm::RunFlow(const std::function<void()>& flow)
@@ -265,6 +296,12 @@ void TOrvelPlayerForm::SelectByFileName(const std::string& fileName)
 void TOrvelPlayerForm::RestoreDatabase()
 {
     const std::string selected = SelectedFileName();
+    // The whole catalogue in its own order: no filter, no sort.
+    {
+        const QSignalBlocker quiet(FilterEdit);
+        FilterEdit->clear();
+    }
+    sorted_ = false;
     state_.Restore();
     ReloadListRows();
     SelectByFileName(selected);
@@ -278,10 +315,23 @@ void TOrvelPlayerForm::SortDatabase(int column)
         return;
     sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
     sortColumn_ = column;
+    sorted_ = true;
     state_.Display().Sort(ListColumns[static_cast<std::size_t>(column)].field, sortAscending_);
     ReloadListRows();
     OrvelListBox->viewport()->repaint();
     SelectByFileName(selected);
+}
+
+void TOrvelPlayerForm::FilterEditChange()
+{
+    // The piece the user chose stays chosen: selected while the filter
+    // shows it, and again once the filter is cleared.
+    const std::string chosen = chosenFile_;
+    state_.ShowMatching(FilterEdit->text().toStdString(),
+                        sorted_ ? ListColumns[static_cast<std::size_t>(sortColumn_)].field : -1, sortAscending_);
+    ReloadListRows();
+    SelectByFileName(chosen);
+    chosenFile_ = chosen;
 }
 
 void TOrvelPlayerForm::ReloadListRows()
@@ -296,12 +346,12 @@ void TOrvelPlayerForm::SetRecordStatus(const std::string& fileName, int status)
         listModel_->RowChanged(row);
 }
 
-void TOrvelPlayerForm::ShowStatus(const QString& text, const QString& reason)
+void TOrvelPlayerForm::ShowStatus(const QString& text, const QString& detail)
 {
     StatusText->setText(text);
-    StatusReason->setText(reason.isEmpty() ? QString() : QStringLiteral("Reason: ") + reason);
-    StatusText->setToolTip(reason);
-    emit statusShown(text, reason);
+    StatusDetail->setText(detail);
+    StatusText->setToolTip(detail);
+    emit statusShown(text, detail);
     // Painted before the caller goes on with a long operation.
     QCoreApplication::processEvents();
     ClearStatusTimer->stop();
@@ -313,7 +363,7 @@ void TOrvelPlayerForm::ClearStatusTimerTimer()
     ClearStatusTimer->stop();
     StatusText->clear();
     StatusText->setToolTip(QString());
-    StatusReason->clear();
+    StatusDetail->clear();
 }
 
 void TOrvelPlayerForm::OrvelHeaderControlSectionClick(int section)
@@ -340,10 +390,10 @@ QString TOrvelPlayerForm::SelectedFile() const
 
 void TOrvelPlayerForm::OrvelListBoxClick()
 {
-    const QString folder = MusicFolderFor(SelectedFileName());
-    if (!QFileInfo(folder).isDir())
-        QDir().mkdir(folder);
-    ShowFolder(folder);
+    chosenFile_ = SelectedFileName();
+    // Shown as it is: a piece's folder is made when something is extracted
+    // into it, not when the selection passes over it.
+    ShowFolder(MusicFolderFor(chosenFile_));
 }
 
 void TOrvelPlayerForm::FileListBoxChange()
@@ -451,12 +501,30 @@ void TOrvelPlayerForm::MuseOptionClick(int tag)
 
 void TOrvelPlayerForm::UpdateDatabase()
 {
-    RunFlow([this] {
+    TUpdateFlow::Outcome outcome = TUpdateFlow::Done;
+    RunFlow([this, &outcome] {
         if (updateFlow_)
-            updateFlow_->Run(catalogueBaseUrl_);
+            outcome = updateFlow_->Run(catalogueBaseUrl_);
         else
             ShowStatus(QStringLiteral("Update Orvel database !!! FAILED !!!."));
     });
+    if (outcome == TUpdateFlow::NoDemo)
+        OfferSiteSettings();
+}
+
+void TOrvelPlayerForm::OfferSiteSettings()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("OrvelPlayer"),
+                    QStringLiteral("OrvelPlayer is still set to its demo site, %1, and nothing answers there.\n\n"
+                                   "Set the address of the catalogue's site in Option > Site ...")
+                        .arg(FromUtf8(DefaultSiteBaseUrl)),
+                    QMessageBox::Close, this);
+    box.setObjectName(QStringLiteral("SiteOffer"));
+    QPushButton* site = box.addButton(QStringLiteral("Site ..."), QMessageBox::AcceptRole);
+    box.setDefaultButton(site);
+    box.exec();
+    if (box.clickedButton() == site)
+        SiteCommandClick();
 }
 
 void TOrvelPlayerForm::DownloadMusic(bool force)

@@ -14,6 +14,7 @@
 class QAction;
 class QFileDialog;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
@@ -64,7 +65,7 @@ public:
     void FormDestroy();
 
     // The window's operations that the flows use (TFlowWindow).
-    void ShowStatus(const QString& text, const QString& reason = {}) override;
+    void ShowStatus(const QString& text, const QString& detail = {}) override;
     int SelectedRow() const override;
     std::string SelectedFileName() const override;
     void SelectByFileName(const std::string& fileName) override;
@@ -86,8 +87,8 @@ public:
     static QString DefaultMusePath();
 
 signals:
-    // Every text the status line is given, as it is given, with its reason.
-    void statusShown(const QString& text, const QString& reason);
+    // Every text the status line is given, as it is given, with its detail.
+    void statusShown(const QString& text, const QString& detail);
 
 protected:
     // Closing while a flow runs closes the window once the flow has ended.
@@ -131,6 +132,7 @@ private:
     void FileListBoxChange();
     void FileListBoxDblClick();
     void FileListBoxKeyPress();
+    void FilterEditChange();
     void MuseOptionClick(int tag);
     void QuitCommandClick();
     void UpdateDatabaseCommandClick();
@@ -145,6 +147,9 @@ private:
 
     // The flows.
     void UpdateDatabase();
+    // After an update against the demo site that gave no answer: leads the
+    // user to Option > Site ....
+    void OfferSiteSettings();
     void DownloadMusic(bool force);
     void ExtractMusic();
     void PlayMusic();
@@ -167,6 +172,13 @@ private:
     std::string rankingBaseUrl_;
     int sortColumn_ = 0;
     bool sortAscending_ = false;
+    // The list is sorted by a header click (else in the catalogue's order);
+    // the sort the last run ended with.
+    bool sorted_ = false;
+    int savedSortColumn_ = 0;
+    int savedSortOrder_ = 0;
+    // The piece the user selected last, kept through the filter's changes.
+    std::string chosenFile_;
 
     // Components, named as the user interface names them.
     QSplitter* VerticalPairSplitter = nullptr;
@@ -174,8 +186,9 @@ private:
     TOrvelListBox* OrvelListBox = nullptr;
     TFileListBox* FileListBox = nullptr;
     QPlainTextEdit* TextMemo = nullptr;
+    QLineEdit* FilterEdit = nullptr;
     QLabel* StatusText = nullptr;
-    QLabel* StatusReason = nullptr;
+    QLabel* StatusDetail = nullptr;
     QTimer* StartTimer = nullptr;
     QTimer* ClearStatusTimer = nullptr;
     TDataDirDialog* DataDirDialog = nullptr;
@@ -202,6 +215,7 @@ public:
     TOrvelListBox* List() const { return form_.OrvelListBox; }
     TFileListBox* Files() const { return form_.FileListBox; }
     QPlainTextEdit* Memo() const { return form_.TextMemo; }
+    QLineEdit* Filter() const { return form_.FilterEdit; }
     TCatalogueListModel* ListModel() const { return form_.listModel_; }
     QTimer* StartTimer() const { return form_.StartTimer; }
     QTimer* ClearStatusTimer() const { return form_.ClearStatusTimer; }

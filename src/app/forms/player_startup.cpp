@@ -9,6 +9,7 @@
 #include "base/ini_file.h"
 #include "base/utf8_text.h"
 #include "catalogue/site_urls.h"
+#include "net/http_client.h"
 #include "ui/data_dir_dialog.h"
 #include "ui/error_report.h"
 #include "ui/stored_position.h"
@@ -49,11 +50,15 @@ QString TOrvelPlayerForm::DefaultMusePath()
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\Program Files\\Muse\\muse.exe");
 #else
-    // Muse is a Windows program: its usual place inside the Wine prefix.
+    // Muse is a Windows program: its usual place inside the Wine prefix,
+    // where a 32-bit installer in a 64-bit prefix puts it, or else where a
+    // 32-bit prefix has it.
     QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (prefix.isEmpty())
         prefix = QDir::homePath() + QStringLiteral("/.wine");
-    return prefix + QStringLiteral("/drive_c/Program Files/Muse/muse.exe");
+    const QString x86 = prefix + QStringLiteral("/drive_c/Program Files (x86)/Muse/muse.exe");
+    const QString plain = prefix + QStringLiteral("/drive_c/Program Files/Muse/muse.exe");
+    return QFileInfo(x86).isFile() && !QFileInfo(plain).isFile() ? x86 : plain;
 #endif
 }
 
@@ -132,6 +137,9 @@ QString TOrvelPlayerForm::LoadSettings()
     savedFileName_ = settings.selectedFileName;
     catalogueBaseUrl_ = settings.catalogueBaseUrl;
     rankingBaseUrl_ = settings.rankingBaseUrl;
+    savedSortColumn_ = std::clamp(settings.sortColumn, 0, ColumnCount - 1);
+    savedSortOrder_ = std::clamp(settings.sortOrder, 0, 2);
+    SetStallSeconds(settings.stallSeconds);
     // As stored; it may lack the final "/".
     return FromUtf8(settings.dataDir);
 }
@@ -156,6 +164,9 @@ void TOrvelPlayerForm::SaveSettings()
     settings.selectedFileName = SelectedFileName();
     settings.catalogueBaseUrl = catalogueBaseUrl_;
     settings.rankingBaseUrl = rankingBaseUrl_;
+    settings.sortColumn = sortColumn_;
+    settings.sortOrder = sorted_ ? (sortAscending_ ? 1 : 2) : 0;
+    settings.stallSeconds = StallSeconds();
 
     TIniFile ini(IniFileName());
     // A window closed while minimized keeps the state it had before.
@@ -181,6 +192,14 @@ void TOrvelPlayerForm::LoadDatabase()
     // the list left empty; "Restore database" shows what was read.
     state_.Load();
     RestoreDatabase();
+    // Sorted as the last run left it.
+    if (savedSortOrder_ != 0) {
+        sortColumn_ = savedSortColumn_;
+        sortAscending_ = savedSortOrder_ == 1;
+        sorted_ = true;
+        state_.Display().Sort(ListColumns[static_cast<std::size_t>(sortColumn_)].field, sortAscending_);
+        ReloadListRows();
+    }
     SelectByFileName(savedFileName_);
 }
 

@@ -61,7 +61,10 @@ void TDownloadLzhDialog::Run()
 {
     DownloadArchive();
     // A Cancel wins over a transfer that completed in the same moment.
-    done(flags_.Cancelled ? Cancel : (flags_.Succeeded ? Ok : Abort));
+    if (!flags_.Cancelled && flags_.Succeeded)
+        done(Ok);
+    else
+        EndUncompleted();
 }
 
 TransferResult TDownloadLzhDialog::RunStage(const std::string& url, int expectedStatus, bool showProgress)
@@ -104,6 +107,10 @@ void TDownloadLzhDialog::DownloadArchive()
     const std::string link = TextBetween(StreamToText(Stream), "<a href=\"", "\"");
     if (!EqualsNoCase(LastPathSegment(link), ArchiveFileName)) {
         QMessageBox::warning(this, QStringLiteral("OrvelPlayer"), QString::fromLatin1(MismatchMessage()));
+        // The box is the same; the reason tells the site's fault from the
+        // catalogue's.
+        flags_.FailureReason = link.empty() ? QStringLiteral("the site's answer holds no archive link")
+                                            : QStringLiteral("the archive's link does not match the piece");
         flags_.Succeeded = false;
         return;
     }

@@ -38,6 +38,7 @@ bool TDownloadDialog::RunModal()
     // starts is not forgotten.
     flags_.Cancelled = false;
     failureReason_.clear();
+    siteUnreachable_ = false;
     StartTimer->start();
     CancelButton->setFocus();
     exec();
@@ -62,10 +63,19 @@ void TDownloadDialog::StartTimerTimer()
     running_ = false;
 }
 
-void TDownloadDialog::Fail(const QString& reason)
+void TDownloadDialog::Fail(const QString& reason, bool siteUnreachable)
 {
     failureReason_ = reason;
+    siteUnreachable_ = siteUnreachable;
     done(Abort);
+}
+
+void TDownloadDialog::EndUncompleted()
+{
+    if (flags_.Cancelled)
+        done(Cancel);
+    else
+        Fail(flags_.FailureReason, flags_.Unreachable);
 }
 
 void TDownloadDialog::reject()

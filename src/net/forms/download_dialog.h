@@ -25,6 +25,8 @@ public:
     void FormDestroy();
     // Why the last run ended with Abort, in plain words; empty otherwise.
     const QString& FailureReason() const { return failureReason_; }
+    // The last run ended with Abort because the site gave no answer at all.
+    bool SiteUnreachable() const { return siteUnreachable_; }
 
     QPushButton* CancelButton = nullptr;
     QTimer* StartTimer = nullptr;
@@ -45,7 +47,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     // Ends the run with Abort, saying why.
-    void Fail(const QString& reason);
+    void Fail(const QString& reason, bool siteUnreachable = false);
+    // Ends the run after a transfer that did not complete: Cancel when the
+    // user cancelled, else Abort with the transfer's reason.
+    void EndUncompleted();
 
     TTransferFlags flags_;
 
@@ -56,6 +61,7 @@ private:
     const char* section_;
     bool running_ = false;
     QString failureReason_;
+    bool siteUnreachable_ = false;
 };
 
 } // namespace orvel

@@ -92,10 +92,9 @@ void TDownloadDatabaseDialog::DownloadDatabase()
         auto transfer = std::make_unique<TTransfer>(Stream, flags_, hooks);
         transfer->Start(ListingUrl(CatalogueBaseUrl, GenreIndex, 0), 200);
         for (int page = 0;; ++page) {
-            const TransferResult result = transfer->Wait();
-            if (result != TransferResult::Complete) {
+            if (transfer->Wait() != TransferResult::Complete) {
                 Stream.Clear();
-                done(result == TransferResult::Cancelled ? Cancel : Abort);
+                EndUncompleted();
                 return;
             }
             const std::string text = StreamToText(Stream);

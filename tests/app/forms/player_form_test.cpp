@@ -109,6 +109,7 @@ private slots:
     void leftoversOfKilledSavesAreRemovedAtStartup();
     void storedRowIsSelected_data();
     void storedRowIsSelected();
+    void browsingMakesNoFolders();
     void headerClickSorts();
     void headerClickWithoutSelectionChangesNothing();
     void setRecordStatusMarksBothCatalogues();
@@ -448,13 +449,35 @@ void PlayerFormTest::storedRowIsSelected()
     p.WriteCatalogue(FivePieces());
     auto form = StartWindow();
     QCOMPARE(Seam(form).List()->SelectedIndex(), row);
-    // Selecting a row shows (and makes) its folder.
+    // Selecting a row shows its folder; browsing makes none.
     const QString file = QString::fromStdString(form->SelectedFileName());
     const QString folder = p.dataDir + "/mus/" + file.chopped(4);
-    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(Seam(form).Files()->Directory(), folder);
+    QCOMPARE(Seam(form).Files()->count(), 0);
     form->FormDestroy();
     QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("PlayerForm", "SelectedFileName", "?"), file.toStdString());
+}
+
+void PlayerFormTest::browsingMakesNoFolders()
+{
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=d.lzh\n");
+    p.WriteCatalogue(FivePieces());
+    QVERIFY(QDir().mkpath(p.dataDir + "/mus/c"));
+    WriteBytes(p.dataDir + "/mus/c/c.mus", "score");
+    auto form = StartWindow();
+    Seam(form).List()->setFocus();
+    for (int row = 1; row < 5; ++row) {
+        QTest::keyClick(Seam(form).List(), Qt::Key_Down);
+        QCOMPARE(Seam(form).List()->SelectedIndex(), row);
+        // A piece without a folder shows an empty pane; one with a folder
+        // shows it as it is.
+        QCOMPARE(Seam(form).Files()->count(), form->SelectedFileName() == "c.lzh" ? 1 : 0);
+    }
+    QCOMPARE(QDir(p.dataDir + "/mus").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"c"}));
+    QCOMPARE(QDir(p.dataDir + "/mus/c").entryList(QDir::Files), QStringList({"c.mus"}));
 }
 
 void PlayerFormTest::headerClickSorts()
@@ -845,6 +868,7 @@ void PlayerFormTest::listSelectsAsAListBox()
 
     // The file list keeps its one selected file the same way.
     const QString folder = Seam(form).Files()->Directory();
+    QVERIFY(QDir().mkpath(folder));
     WriteBytes(folder + "/a.txt", "a");
     WriteBytes(folder + "/b.mus", "b");
     form->ShowFolder(folder);

@@ -2,11 +2,14 @@
 #include "app/forms/catalogue_list.h"
 #include "fetch/forms/DlLzhDlg.h"
 #include "update/forms/DlDataDlg.h"
+#include "app/forms/SiteDlg.h"
 
 #include "support/local_site.h"
 #include "support/window_test_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,9 +38,13 @@ std::string Previous()
 struct Setup {
     TTestProfile profile;
     TLocalSite site;
-    explicit Setup(const QStringList& faults = {}) : site(kSiteRows + faults)
+    // siteUrl: where the catalogue is looked for, the local site when empty.
+    explicit Setup(const QStringList& faults = {}, const std::string& extraSettings = {}, std::string siteUrl = {})
+        : site(kSiteRows + faults)
     {
-        profile.WriteSettings("[Site]\nCatalogueBaseUrl=" + site.BaseUrl() + "\n");
+        if (siteUrl.empty())
+            siteUrl = site.BaseUrl();
+        profile.WriteSettings("[Site]\nCatalogueBaseUrl=" + siteUrl + "\n" + extraSettings);
         profile.WriteCatalogue(Previous());
         QDir().mkpath(profile.dataDir + "/lzh");
         WriteBytes(profile.dataDir + "/lzh/gone.lzh", "archive");
@@ -65,6 +72,7 @@ private slots:
     void siteWithoutAListingChangesNothing();
     void muchSmallerCatalogueIsAskedFor_data();
     void muchSmallerCatalogueIsAskedFor();
+    void firstStartLeadsToTheSiteSetting();
     void commandsAreRefusedWhileAFlowRuns_data();
     void commandsAreRefusedWhileAFlowRuns();
 };
@@ -84,6 +92,8 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
         texts << args.first().toString();
     QCOMPARE(texts, QStringList({"Updateing orvel database ...", "Now processing data. Wait for a while, please.",
                                  "Update Orvel database success."}));
+    // What changed: every listed piece but m00066 is new; old.lzh is gone.
+    QCOMPARE(status.last().at(1).toString(), QString("65 new pieces, 1 gone"));
 
     const TOrvelDatabase& master = window->Catalogue().Master();
     QCOMPARE(master.Count(), 66 + 1);
@@ -118,16 +128,31 @@ void UpdateFlowTest::failedUpdateChangesNothing_data()
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<QString>("cancel"); // when the user presses Cancel
     QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("reason"); // how the reason begins; {site}: the site's address
+    QTest::addColumn<QString>("settings");
     // The second page of the first genre fails.
-    QTest::newRow("404") << QStringList{"--fault", ";p=1=404"} << "never" << int(TDownloadDatabaseDialog::Abort);
+    const QString page1 = "{site}db/database.cgi?did=data2&tid=list2&word=2&print=50&equal3=%82%6F;p=1";
+    QTest::newRow("404") << QStringList{"--fault", ";p=1=404"} << "never" << int(TDownloadDatabaseDialog::Abort)
+                         << "the site answered 404 Not Found for " + page1 << "";
     QTest::newRow("closed mid-body") << QStringList{"--fault", ";p=1=close"} << "never"
-                                     << int(TDownloadDatabaseDialog::Abort);
+                                     << int(TDownloadDatabaseDialog::Abort) << "the answer was cut short after "
+                                     << "";
+    QTest::newRow("stalled") << QStringList{"--fault", ";p=1=stall"} << "never" << int(TDownloadDatabaseDialog::Abort)
+                             << "no answer for 1 s"
+                             << "[Network]\nStallSeconds=1\n";
     QTest::newRow("cancelled") << QStringList{"--fault", ";p=1=stall"} << "during"
-                               << int(TDownloadDatabaseDialog::Cancel);
+                               << int(TDownloadDatabaseDialog::Cancel) << ""
+                               << "";
     // Before the task starts, 100 ms after the dialog opened.
-    QTest::newRow("cancelled at once") << QStringList{} << "at once" << int(TDownloadDatabaseDialog::Cancel);
+    QTest::newRow("cancelled at once") << QStringList{} << "at once" << int(TDownloadDatabaseDialog::Cancel) << ""
+                                       << "";
     QTest::newRow("site down") << QStringList{"--fault", "database.cgi=500"} << "never"
-                               << int(TDownloadDatabaseDialog::Abort);
+                               << int(TDownloadDatabaseDialog::Abort)
+                               << "the site answered 500 Internal Server Error for {site}db/"
+                               << "";
+    QTest::newRow("refused") << QStringList{} << "refused" << int(TDownloadDatabaseDialog::Abort)
+                             << "127.0.0.1:{port} refused the connection"
+                             << "";
 }
 
 void UpdateFlowTest::failedUpdateChangesNothing()
@@ -135,8 +160,13 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     QFETCH(QStringList, faults);
     QFETCH(QString, cancel);
     QFETCH(int, result);
-    Setup s(faults);
+    QFETCH(QString, reason);
+    QFETCH(QString, settings);
+    const int unused = TLocalSite::UnusedPort();
+    const std::string refusing = "http://127.0.0.1:" + std::to_string(unused) + "/";
+    Setup s(faults, settings.toStdString(), cancel == "refused" ? refusing : std::string());
     QVERIFY(s.site.IsRunning());
+    reason.replace("{site}", QString::fromStdString(s.site.BaseUrl())).replace("{port}", QString::number(unused));
     auto window = StartWindow();
     const std::string before = window->Catalogue().Master().ToText();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
@@ -156,6 +186,8 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     QCOMPARE(window.downloadDatabase->result(), result);
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.last().first().toString(), QString("Update Orvel database !!! FAILED !!!."));
+    const QString detail = status.last().at(1).toString();
+    QVERIFY2(reason.isEmpty() ? detail.isEmpty() : detail.startsWith(reason), qPrintable(detail));
     QCOMPARE(window->Catalogue().Master().ToText(), before);
     QCOMPARE(window->Catalogue().Display().Count(), 3);
     QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
@@ -261,6 +293,40 @@ void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
         QCOMPARE(ReadBytes(s.profile.Catalogue()), previous);
         QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
     }
+}
+
+void UpdateFlowTest::firstStartLeadsToTheSiteSetting()
+{
+    // A fresh profile points at the local demo site, which is not running.
+    TTestProfile p;
+    p.WriteSettings();
+    auto window = StartWindow();
+    QCOMPARE(Seam(window).CatalogueBaseUrl(), std::string("http://127.0.0.1:8642/"));
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString offer;
+    QString siteShown;
+    AnswerModalWhen([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || box->objectName() != "SiteOffer")
+            return false;
+        offer = box->text();
+        // Its button opens the Site dialog.
+        AnswerModal([&](QWidget* site) {
+            siteShown = site->objectName() + ": " + window.site->CatalogueUrlEdit->text();
+            static_cast<QDialog*>(site)->reject();
+        });
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == "Site ...")
+                button->click();
+        return true;
+    });
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
+
+    QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
+    QCOMPARE(status.last().at(1).toString(), QString("127.0.0.1:8642 refused the connection"));
+    QVERIFY2(offer.contains("demo site, http://127.0.0.1:8642/") && offer.contains("Option > Site ..."),
+             qPrintable(offer));
+    QCOMPARE(siteShown, QString("SiteDialog: http://127.0.0.1:8642/"));
 }
 
 void UpdateFlowTest::commandsAreRefusedWhileAFlowRuns_data()

@@ -2,7 +2,9 @@
 
 #include "app/muse_switches.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -81,6 +83,49 @@ QString FindWine()
             return found;
     }
     return {};
+}
+
+bool IsWindows32BitProgram(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4096);
+    const auto byte = [&](qsizetype i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])); };
+    if (head.size() < 0x40 || !head.startsWith("MZ"))
+        return false;
+    const qsizetype pe = byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | byte(0x3F) << 24;
+    if (pe < 0x40 || pe > head.size() - 6 || head.mid(pe, 4) != QByteArray("PE\0\0", 4))
+        return false;
+    return (byte(pe + 4) | byte(pe + 5) << 8) == 0x014C; // IMAGE_FILE_MACHINE_I386
+}
+
+QString MuseStartFailure(const QByteArray& errorOutput, int exitCode, bool crashed, bool windows32Bit)
+{
+    // A 64-bit-only Wine fails a 32-bit program in its WoW64 loader; Debian's
+    // wine script says beforehand that wine32 is missing.
+    if (windows32Bit && (errorOutput.contains("load_wow64_ntdll") || errorOutput.contains("wine32 is missing")))
+        return QStringLiteral("Wine cannot run 32-bit programs here; it needs wine32 (sudo dpkg --add-architecture "
+                              "i386 && sudo apt update && sudo apt install wine32:i386)");
+    // What Wine writes at every start, whatever becomes of the program.
+    static const char* const chatter[] = {
+        "fixme:", "err:winediag:nodrv_", "err:systray:", "err:ole:", "wine: configuration in",
+        "wine: created the configuration directory", "wine: failed to open L\"C:\\windows\\syswow64\\rundll32.exe\"",
+        // Debian's wine32 hint.
+        "it looks like wine32 is missing", "multiarch needs to be enabled", "execute \"dpkg --add-architecture",
+        "apt-get install wine32", "as root, please execute"};
+    for (const QByteArray& raw : errorOutput.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || std::any_of(std::begin(chatter), std::end(chatter),
+                                          [&](const char* c) { return line.contains(QLatin1String(c)); }))
+            continue;
+        // "0108:err:module:import_dll Library X not found": the words only.
+        static const QRegularExpression wineDebugPrefix(
+            QStringLiteral("^[0-9a-f]{4}:[a-z]+:[a-z0-9_]+:[A-Za-z0-9_]+ "));
+        return QString(line).remove(wineDebugPrefix).left(300);
+    }
+    return crashed ? QStringLiteral("it crashed at once")
+                   : QStringLiteral("it ended at once with code %1").arg(exitCode);
 }
 
 QString JapaneseUtf8Locale()

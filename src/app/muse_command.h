@@ -42,6 +42,18 @@ QString WineWindowsPath(const QString& path);
 // there is neither.
 QString FindWine();
 
+// Whether path is a 32-bit x86 Windows program (a PE file for the i386
+// machine), which a Wine without its 32-bit part cannot run.
+bool IsWindows32BitProgram(const QString& path);
+
+// Why Muse ended at once, from what it (or Wine, which runs it) wrote to its
+// error output, or from its exit when nothing there says more: for a 32-bit
+// Muse that Wine could not start, that wine32 is needed; else Wine's first
+// error line, past its chatter about what it does not do and about the
+// missing display, and past Debian's wine32 hint, which it prints at every
+// start.
+QString MuseStartFailure(const QByteArray& errorOutput, int exitCode, bool crashed, bool windows32Bit);
+
 // The name of an installed Japanese UTF-8 locale (as the C library finds
 // it, LOCPATH included), or empty.
 QString JapaneseUtf8Locale();

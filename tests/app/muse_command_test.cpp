@@ -1,6 +1,13 @@
 #include "app/muse_command.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace orvel {
 namespace {
@@ -60,6 +67,85 @@ TEST(MuseCommand, LaunchThroughWineInAJapaneseLocale)
     }
     EXPECT_EQ(MuseLaunchFor(exe, 0, "/m/t.mus", "", "").problem, "Muse needs Wine, which is not installed");
     EXPECT_TRUE(MuseLaunchFor(exe, 0, kyoku, wine, "").problem.contains("ja_JP.UTF-8"));
+}
+
+// A PE file's start: the MZ header pointing at the PE header at peAt, and
+// the machine there.
+std::string PeHead(std::uint32_t peAt, std::uint16_t machine)
+{
+    std::string head(peAt + 24, '\0');
+    head[0] = 'M';
+    head[1] = 'Z';
+    for (int i = 0; i < 4; ++i)
+        head[0x3C + i] = static_cast<char>(peAt >> (8 * i));
+    head.replace(peAt, 4, std::string("PE\0\0", 4));
+    head[peAt + 4] = static_cast<char>(machine & 0xFF);
+    head[peAt + 5] = static_cast<char>(machine >> 8);
+    return head;
+}
+
+TEST(MuseCommand, ThirtyTwoBitProgramsAreToldFromTheirHeader)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool windows32Bit;
+    } cases[] = {
+        {"i386", PeHead(0x80, 0x014C), true},
+        {"x86-64", PeHead(0x80, 0x8664), false},
+        {"PE header right after the MZ header", PeHead(0x40, 0x014C), true},
+        {"PE header pointer past the end", PeHead(0x80, 0x014C).substr(0, 0x84), false},
+        {"no PE signature", "MZ" + std::string(0x100, '\0'), false},
+        {"a shell script", "#!/bin/sh\nexit 0\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.what);
+        std::ofstream(path.toStdString(), std::ios::binary) << c.bytes;
+        EXPECT_EQ(IsWindows32BitProgram(path), c.windows32Bit) << c.what;
+    }
+    EXPECT_FALSE(IsWindows32BitProgram(dir.filePath("none")));
+}
+
+// What Wine 8.0 as Debian 12 ships it wrote when it could not start a
+// program, captured from real runs.
+QByteArray WineOutput(const char* name)
+{
+    std::ifstream in(std::string(ORVEL_FIXTURES_DIR) + "/wine/" + name, std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST(MuseCommand, StartFailureSaysWhy)
+{
+    const QString wine32 = "Wine cannot run 32-bit programs here; it needs wine32 (sudo dpkg --add-architecture i386 "
+                           "&& sudo apt update && sudo apt install wine32:i386)";
+    // As Wine writes it, without its thread and channel.
+    const QString missingDll = R"(Library nosuchlib.dll (which is needed by L"Z:\\tmp\\wcap\\needsdll.exe") not found)";
+    const struct {
+        const char* what;
+        QByteArray errors;
+        int exitCode;
+        bool crashed;
+        bool windows32Bit;
+        QString says;
+    } cases[] = {
+        {"32-bit Muse without wine32", WineOutput("wine32-missing.stderr"), 1, false, true, wine32},
+        // The hint comes at every start: a 64-bit program fails for its own reason.
+        {"missing DLL", WineOutput("missing-dll.stderr"), 53, false, false, missingDll},
+        // With wine32 there is no hint.
+        {"missing DLL of a 32-bit Muse with wine32", WineOutput("missing-dll.stderr").split('\n').mid(4).join('\n'), 53,
+         false, true, missingDll},
+        {"Wine's chatter only", WineOutput("started.stderr"), 3, false, false, "it ended at once with code 3"},
+        {"a line of its own", "fixme:heap:x\n\n  cannot open the MIDI device  \nmore\n", 2, false, false,
+         "cannot open the MIDI device"},
+        {"nothing written", "", 4, false, false, "it ended at once with code 4"},
+        {"crashed", "", 0, true, false, "it crashed at once"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MuseStartFailure(c.errors, c.exitCode, c.crashed, c.windows32Bit).toStdString(), c.says.toStdString())
+            << c.what;
+    EXPECT_EQ(MuseStartFailure(QByteArray(1000, 'x'), 1, false, false).size(), 300);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -16,22 +17,6 @@
 namespace orvel {
 
 TPlayFlow::TPlayFlow(TFlowWindow& window, QObject* parent) : QObject(parent), window_(window) {}
-
-QString TPlayFlow::FailureFrom(const QByteArray& errorOutput, int exitCode, bool crashed)
-{
-    // Debian's wine says so when the 32-bit part is not installed.
-    if (errorOutput.contains("wine32 is missing"))
-        return QStringLiteral("Wine cannot run 32-bit programs here; it needs wine32 (sudo dpkg --add-architecture "
-                              "i386 && sudo apt update && sudo apt install wine32:i386)");
-    // The first line that is not Wine's chatter about what it does not do.
-    for (const QByteArray& raw : errorOutput.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (!line.isEmpty() && !line.contains(QLatin1String("fixme:")))
-            return line.left(300);
-    }
-    return crashed ? QStringLiteral("it crashed at once")
-                   : QStringLiteral("it ended at once with code %1").arg(exitCode);
-}
 
 void TPlayFlow::Run()
 {
@@ -61,18 +46,18 @@ void TPlayFlow::Run()
         environment.insert(QStringLiteral("LC_ALL"), launch.locale);
         process->setProcessEnvironment(environment);
     }
-    QTemporaryFile log(QDir::temp().filePath(QStringLiteral("orvelplayer-muse-XXXXXX.log")));
-    log.setAutoRemove(false);
-    const QString logPath = log.open() ? log.fileName() : QString();
-    log.close();
+    // Its error output goes to a file that is gone from the folder once Muse
+    // has started: only the two open handles hold it, so nothing is left
+    // behind whenever either side ends.
+    QPointer<QTemporaryFile> log =
+        new QTemporaryFile(QDir::temp().filePath(QStringLiteral("orvelplayer-muse-XXXXXX.log")), process);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(logPath.isEmpty() ? QProcess::nullDevice() : logPath);
+    process->setStandardErrorFile(log->open() ? log->fileName() : QProcess::nullDevice());
     process->start();
     if (!process->waitForStarted(10000)) {
         const QString error = process->errorString();
         delete process;
-        QFile::remove(logPath);
         window_.ShowStatus(QStringLiteral("Muse did not start: %1").arg(error));
         throw TOrvelError(
             QStringLiteral("Unable to run \"%1\": %2")
@@ -80,25 +65,27 @@ void TPlayFlow::Run()
                      error)
                 .toStdString());
     }
+    if (log->isOpen()) {
+        // By name: the object's own remove() would close it too.
+        QFile::remove(log->fileName());
+        log->setAutoRemove(false);
+    }
 
     // Watched for its first seconds only: later, its failures are Muse's to
     // tell. The process object goes once it has ended.
     auto* watch = new QTimer(process);
     watch->setSingleShot(true);
     watch->start(WatchMs);
-    connect(watch, &QTimer::timeout, process, [logPath] { QFile::remove(logPath); });
+    connect(watch, &QTimer::timeout, process, [log] { delete log; });
+    const bool windows32Bit = IsWindows32BitProgram(musePath);
     connect(process, &QProcess::finished, this,
-            Reported([this, process, watch, logPath](int exitCode, QProcess::ExitStatus status) {
-                const bool watched = watch->isActive();
-                watch->stop();
+            Reported([this, process, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
                 const bool crashed = status == QProcess::CrashExit;
-                if (watched && (crashed || exitCode != 0)) {
-                    QFile file(logPath);
-                    const QByteArray errors = file.open(QIODevice::ReadOnly) ? file.read(64 * 1024) : QByteArray();
-                    window_.ShowStatus(
-                        QStringLiteral("Muse did not start: %1").arg(FailureFrom(errors, exitCode, crashed)));
+                if (log && (crashed || exitCode != 0)) {
+                    const QByteArray errors = log->isOpen() && log->seek(0) ? log->read(64 * 1024) : QByteArray();
+                    window_.ShowStatus(QStringLiteral("Muse did not start: %1")
+                                           .arg(MuseStartFailure(errors, exitCode, crashed, windows32Bit)));
                 }
-                QFile::remove(logPath);
                 process->deleteLater();
             }));
 }

@@ -22,11 +22,6 @@ public:
     // How long a start is watched.
     static constexpr int WatchMs = 5000;
 
-    // What a failed start says, from what Wine or Muse wrote to its error
-    // output ("Wine cannot run 32-bit programs here: ..."), or from its
-    // exit when it wrote nothing.
-    static QString FailureFrom(const QByteArray& errorOutput, int exitCode, bool crashed);
-
 private:
     TFlowWindow& window_;
 };

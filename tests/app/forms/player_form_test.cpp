@@ -98,6 +98,7 @@ private slots:
     void dataDirectoryIsProposedInTheMusicFolder_data();
     void dataDirectoryIsProposedInTheMusicFolder();
     void cancelledFirstRunEndsWithoutADataDirectory();
+    void museFoundInItsUsualPlaceNeedsNoDialog_data();
     void museFoundInItsUsualPlaceNeedsNoDialog();
     void settingsRoundTrip();
     void positionOutOfReachIsBroughtBack_data();
@@ -238,17 +239,31 @@ void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
     QVERIFY(again->StartupCancelled());
 }
 
+void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog_data()
+{
+    QTest::addColumn<QStringList>("installed"); // the folders under drive_c holding Muse
+    QTest::addColumn<QString>("found");
+    QTest::newRow("32-bit prefix") << QStringList{"Program Files"} << "Program Files";
+    // A 32-bit installer in a 64-bit prefix.
+    QTest::newRow("64-bit prefix") << QStringList{"Program Files (x86)"} << "Program Files (x86)";
+    QTest::newRow("both") << QStringList{"Program Files", "Program Files (x86)"} << "Program Files";
+}
+
 void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog()
 {
+    QFETCH(QStringList, installed);
+    QFETCH(QString, found);
     TTestProfile p;
     const QString prefix = p.root.filePath("wine");
     qputenv("WINEPREFIX", prefix.toUtf8());
-    QDir().mkpath(prefix + "/drive_c/Program Files/Muse");
-    WriteBytes(prefix + "/drive_c/Program Files/Muse/muse.exe", "stub");
+    for (const QString& folder : installed) {
+        QDir().mkpath(prefix + "/drive_c/" + folder + "/Muse");
+        WriteBytes(prefix + "/drive_c/" + folder + "/Muse/muse.exe", "stub");
+    }
     WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "\n");
     auto form = StartWindow(); // no dialog may open: nothing answers one
     qunsetenv("WINEPREFIX");
-    QCOMPARE(form->MusePath(), prefix + "/drive_c/Program Files/Muse/muse.exe");
+    QCOMPARE(form->MusePath(), prefix + "/drive_c/" + found + "/Muse/muse.exe");
     form->FormDestroy();
     QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("Muse", "MusePath", ""), form->MusePath().toStdString());
 }

@@ -3,12 +3,14 @@
 // Windows' own argument parsing splits it).
 
 #include "app/forms/PlayerForm.h"
+#include "app/flows/play_flow.h"
 #include "app/forms/file_list_box.h"
 #include "app/muse_command.h"
 
 #include "support/window_test_support.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -39,6 +41,8 @@ private slots:
     void play_data();
     void play();
     void kanjiPathWithoutJapaneseLocaleStartsNothing();
+    void failedStartIsShown_data();
+    void failedStartIsShown();
 
 private:
     struct Played {
@@ -46,9 +50,11 @@ private:
         QString out; // the stand-in's files, without their endings
     };
     // Plays tune.mus in the folder of piece file, in the data directory
-    // dataDir, with the given options, LOCPATH pointing at locales.
+    // dataDir, with the given options, LOCPATH pointing at locales, the
+    // program muse standing in for Muse; the window stays open for
+    // watchMs after the start, or until a second status line comes.
     Played Play(TTestProfile& p, const QString& dataDir, const QString& file, std::uint32_t options,
-                const QString& locales);
+                const QString& locales, const QString& muse = QStringLiteral(ORVEL_MUSE_STANDIN), int watchMs = 0);
     QString MuseExe(const TTestProfile& p) const { return p.root.filePath("Program Files/Muse/muse.exe"); }
 
     QTemporaryDir work_;
@@ -84,10 +90,10 @@ void WinePlayTest::cleanupTestCase()
 }
 
 WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir, const QString& file,
-                                        std::uint32_t options, const QString& locales)
+                                        std::uint32_t options, const QString& locales, const QString& muse, int watchMs)
 {
     QDir().mkpath(QFileInfo(MuseExe(p)).path());
-    QFile::copy(QStringLiteral(ORVEL_MUSE_STANDIN), MuseExe(p));
+    QFile::copy(muse, MuseExe(p));
     const QString stem = QFileInfo(file).completeBaseName();
     const QString folder = dataDir + "/mus/" + stem;
     QDir().mkpath(folder);
@@ -106,6 +112,10 @@ WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir,
     [&] { QCOMPARE(Seam(window).Files()->FileName(), folder + "/tune.mus"); }();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().PlayCommand->trigger();
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < watchMs && status.count() < 2)
+        QTest::qWait(50);
     played.statuses = Texts(status);
     qunsetenv("LOCPATH");
     return played;
@@ -170,6 +180,46 @@ void WinePlayTest::kanjiPathWithoutJapaneseLocaleStartsNothing()
     // Nothing was started: no record appears.
     QTest::qWait(3000);
     QVERIFY(!QFileInfo::exists(played.out + ".argv"));
+}
+
+void WinePlayTest::failedStartIsShown_data()
+{
+    QTest::addColumn<QString>("muse");
+    QTest::addColumn<QString>("fail"); // the stand-in's exit code and error line
+    QTest::addColumn<QString>("says"); // the second status line; empty: none comes
+    const QString standin = QStringLiteral(ORVEL_MUSE_STANDIN);
+    QTest::newRow("an error line") << standin << "3:cannot open the MIDI device"
+                                   << "Muse did not start: cannot open the MIDI device";
+    QTest::newRow("an exit code only") << standin << "5:"
+                                       << "Muse did not start: it ended at once with code 5";
+    QTest::newRow("a good start") << standin << ""
+                                  << "";
+    // Debian's Wine runs 32-bit programs only with wine32 installed, which
+    // it is not by default.
+    const bool wine32 = QFileInfo(QStringLiteral("/usr/lib/wine/wine")).isExecutable();
+    QTest::newRow("32-bit Muse") << QStringLiteral(ORVEL_MUSE_STANDIN32) << ""
+                                 << (wine32 ? QString()
+                                            : QStringLiteral("Muse did not start: Wine cannot run 32-bit programs "
+                                                             "here; it needs wine32 (sudo dpkg --add-architecture i386 "
+                                                             "&& sudo apt update && sudo apt install wine32:i386)"));
+}
+
+void WinePlayTest::failedStartIsShown()
+{
+    QFETCH(QString, muse);
+    QFETCH(QString, fail);
+    QFETCH(QString, says);
+    TTestProfile p;
+    // Wine's own error lines, as a user's Wine writes them.
+    qunsetenv("WINEDEBUG");
+    if (!fail.isEmpty())
+        qputenv("ORVEL_STANDIN_FAIL", fail.toUtf8());
+    const Played played = Play(p, p.dataDir, "tune.lzh", 0, noLocales_, muse, TPlayFlow::WatchMs + 1000);
+    qunsetenv("ORVEL_STANDIN_FAIL");
+    qputenv("WINEDEBUG", "-all");
+    QCOMPARE(played.statuses.value(0), QString("Playing tune.mus ..."));
+    QCOMPARE(played.statuses.value(1), says);
+    QCOMPARE(played.statuses.size(), says.isEmpty() ? 1 : 2);
 }
 
 QTEST_MAIN(WinePlayTest)

@@ -4,7 +4,9 @@
      <prefix>.w     GetCommandLineW() as UTF-8
      <prefix>.a     raw bytes of GetCommandLineA() (ANSI code page, e.g. 932)
      <prefix>.argv  CommandLineToArgvW() of the wide line, one arg per line, UTF-8
-   then exits 0 at once.
+   then exits 0 at once. With ORVEL_STANDIN_FAIL set to "<code>:<line>", it
+   writes the line (when there is one) to its error output and exits with
+   the code instead, as a player that cannot start does.
    Built by the tests with x86_64-w64-mingw32-gcc: the test machines run no
    32-bit code, so the stand-in is a 64-bit program; what Wine hands over on
    the command line is the same for both. */
@@ -65,5 +67,15 @@ int main(void)
         buf[len++] = '\n';
     }
     put(prefix, L".argv", buf, len);
+
+    if (GetEnvironmentVariableA("ORVEL_STANDIN_FAIL", buf, cap)) {
+        char* line = strchr(buf, ':');
+        DWORD done = 0;
+        if (line && line[1]) {
+            strcat(line, "\n");
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), line + 1, (DWORD)strlen(line + 1), &done, NULL);
+        }
+        return atoi(buf);
+    }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "app/forms/PlayerForm.h"
+#include "app/flows/play_flow.h"
 #include "app/forms/catalogue_list.h"
 #include "app/forms/file_list_box.h"
 #include "base/orvel_error.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cstdlib>
@@ -113,6 +115,8 @@ private slots:
     void play();
     void playOnlyScores();
     void playThroughWine();
+    void museThatEndsAtOnceIsShown_data();
+    void museThatEndsAtOnceIsShown();
     void typeAheadFetchesThePieceChosen();
     void cancelBeforeTheTaskStartsWins();
     void noFlowStartsInsideAFetch();
@@ -165,16 +169,33 @@ void FetchFlowTest::failedFetchLeavesNothing_data()
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<QString>("answer"); // what the test does while the dialog is open
     QTest::addColumn<int>("result");
-    QTest::newRow("mismatch") << QStringList{"--fault", "dl=3=wronglink"} << "mismatch"
-                              << int(TDownloadLzhDialog::Abort);
-    QTest::newRow("no link") << QStringList{"--fault", "dl=3=nolink"} << "mismatch" << int(TDownloadLzhDialog::Abort);
-    QTest::newRow("404 ranking") << QStringList{"--fault", "dl=3=404"} << "" << int(TDownloadLzhDialog::Abort);
-    QTest::newRow("404 archive") << QStringList{"--fault", "m00003.lzh=404"} << "" << int(TDownloadLzhDialog::Abort);
-    QTest::newRow("archive cut") << QStringList{"--fault", "m00003.lzh=close"} << "" << int(TDownloadLzhDialog::Abort);
+    QTest::addColumn<QString>("reason"); // how the reason begins; {site}: the site's address
+    QTest::addColumn<QString>("settings");
+    const int abort = TDownloadLzhDialog::Abort;
+    const QString ranking = "{site}dlrank/dlranklog.cgi?dl=3";
+    QTest::newRow("mismatch") << QStringList{"--fault", "dl=3=wronglink"} << "mismatch" << abort
+                              << "the archive's link does not match the piece"
+                              << "";
+    QTest::newRow("no link") << QStringList{"--fault", "dl=3=nolink"} << "mismatch" << abort
+                             << "the site's answer holds no archive link"
+                             << "";
+    QTest::newRow("404 ranking") << QStringList{"--fault", "dl=3=404"} << "" << abort
+                                 << "the site answered 404 Not Found for " + ranking << "";
+    QTest::newRow("404 archive") << QStringList{"--fault", "m00003.lzh=404"} << "" << abort
+                                 << "the site answered 404 Not Found for {site}archives/m00003.lzh"
+                                 << "";
+    QTest::newRow("archive cut") << QStringList{"--fault", "m00003.lzh=close"} << "" << abort
+                                 << "the answer was cut short after "
+                                 << "";
     // A ranking answer cut short is a failed transfer, not a mismatch.
-    QTest::newRow("ranking cut") << QStringList{"--fault", "dl=3=close"} << "" << int(TDownloadLzhDialog::Abort);
-    QTest::newRow("cancel") << QStringList{"--fault", "m00003.lzh=stall"} << "cancel"
-                            << int(TDownloadLzhDialog::Cancel);
+    QTest::newRow("ranking cut") << QStringList{"--fault", "dl=3=close"} << "" << abort
+                                 << "the answer was cut short after "
+                                 << "";
+    QTest::newRow("archive stalled") << QStringList{"--fault", "m00003.lzh=stall"} << "" << abort << "no answer for 1 s"
+                                     << "[Network]\nStallSeconds=1\n";
+    QTest::newRow("cancel") << QStringList{"--fault", "m00003.lzh=stall"} << "cancel" << int(TDownloadLzhDialog::Cancel)
+                            << ""
+                            << "";
 }
 
 void FetchFlowTest::failedFetchLeavesNothing()
@@ -182,8 +203,11 @@ void FetchFlowTest::failedFetchLeavesNothing()
     QFETCH(QStringList, faults);
     QFETCH(QString, answer);
     QFETCH(int, result);
-    Setup s(faults);
+    QFETCH(QString, reason);
+    QFETCH(QString, settings);
+    Setup s(faults, settings.toStdString());
     QVERIFY(s.site.IsRunning());
+    reason.replace("{site}", QString::fromStdString(s.site.BaseUrl()));
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QString mismatch;
@@ -202,6 +226,9 @@ void FetchFlowTest::failedFetchLeavesNothing()
     QCOMPARE(mismatch,
              answer == "mismatch" ? QString("Database mismatch occurred.\r\nUpdate database, please!") : QString());
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
+    // The failure text stays as it is; the detail beside it says why.
+    const QString detail = status.last().at(1).toString();
+    QVERIFY2(reason.isEmpty() ? detail.isEmpty() : detail.startsWith(reason), qPrintable(detail));
     QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList());
     QCOMPARE(FolderFiles(s.Mus()), QStringList());
@@ -365,6 +392,73 @@ void FetchFlowTest::playThroughWine()
     Seam(window).Menus().PlayCommand->trigger();
     qputenv("PATH", path);
     QCOMPARE(Texts(status), QStringList({"Cannot play a.mus: Muse needs Wine, which is not installed."}));
+}
+
+void FetchFlowTest::museThatEndsAtOnceIsShown_data()
+{
+    QTest::addColumn<QString>("script"); // the player; empty: a file that cannot be run
+    QTest::addColumn<QString>("says");   // the status line after "Playing a.mus ..."; empty: none
+    QTest::addColumn<QString>("box");    // how the error box begins; empty: none
+    QTest::newRow("an error line") << "echo 'fixme:midi:x' >&2; echo 'no MIDI device' >&2; exit 1"
+                                   << "Muse did not start: no MIDI device"
+                                   << "";
+    QTest::newRow("an exit code") << "exit 7"
+                                  << "Muse did not start: it ended at once with code 7"
+                                  << "";
+    QTest::newRow("a crash") << "kill -SEGV $$"
+                             << "Muse did not start: it crashed at once"
+                             << "";
+    QTest::newRow("plays and ends") << "exit 0"
+                                    << ""
+                                    << "";
+    // Failures after the first seconds are the player's to tell.
+    QTest::newRow("a late failure") << "sleep 6; exit 1"
+                                    << ""
+                                    << "";
+    QTest::newRow("not a program") << ""
+                                   << "Muse did not start: "
+                                   << "Unable to run \"";
+}
+
+void FetchFlowTest::museThatEndsAtOnceIsShown()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, says);
+    QFETCH(QString, box);
+    TTestProfile p;
+    const QString player = p.root.filePath("muse-player");
+    WriteBytes(player, "#!/bin/sh\n" + script.toStdString() + "\n");
+    if (!script.isEmpty())
+        QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() +
+                            "\n[Muse]\nMusePath=" + player.toStdString() + "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
+    p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
+    QDir().mkpath(p.dataDir + "/mus/a");
+    WriteBytes(p.dataDir + "/mus/a/a.mus", "T120");
+    const QString temp = p.root.filePath("tmp");
+    QDir().mkpath(temp);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.toUtf8());
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString report;
+    CloseNextMessageBox(report);
+
+    Seam(window).Menus().PlayCommand->trigger();
+    // The player's error output is in no file once it has started.
+    const QStringList kept = QDir(temp).entryList(QDir::Files | QDir::Hidden);
+    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
+    QCOMPARE(kept, QStringList());
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < TPlayFlow::WatchMs + 2000 && status.count() < 2)
+        QTest::qWait(50);
+
+    QCOMPARE(Texts(status).value(0), QString("Playing a.mus ..."));
+    const QString second = Texts(status).value(1);
+    QVERIFY2(says.isEmpty() ? second.isEmpty() : second.startsWith(says), qPrintable(second));
+    QCOMPARE(status.count(), says.isEmpty() ? 1 : 2);
+    QVERIFY2(box.isEmpty() ? report.isEmpty() : report.contains(box), qPrintable(report));
 }
 
 void FetchFlowTest::typeAheadFetchesThePieceChosen()

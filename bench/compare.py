@@ -94,6 +94,8 @@ def main() -> None:
         fetch, curl = ms("BM_FetchArchive/real_time"), ms("BM_CurlArchive/real_time")
         return f"Fetch 20MB archive  {fetch:8.1f} ms     curl {curl:8.1f} ms    time ratio {fetch / curl:5.2f} (target <= 1.2)"
     show(fetch_line)
+    show(lambda: "Filter keystroke    " + "  ".join(
+        f"{ms(f'BM_FilterKeystroke/{i}'):5.1f}" for i in range(4)) + " ms (most, all, few found, backspace; target < 30)")
     show(lambda: f"Start-up to list    {ms('BM_StartupToFirstPaintedList/1'):8.1f} ms with 100k records, "
          f"{ms('BM_StartupToFirstPaintedList/0'):6.1f} ms with 1k")
     for large in (0, 1):

@@ -1,7 +1,8 @@
 // Start-up to the first painted list, and the cost of painting one screen of
 // rows at the top and at the bottom of the list, with the catalogues named
 // by $ORVEL_BENCH_CATALOGUE (large) and $ORVEL_BENCH_SMALL_CATALOGUE; the
-// time from selecting a row to its file's text painted in the pane.
+// time from selecting a row to its file's text painted in the pane, and
+// from a keystroke in the filter field to the list painted.
 
 #include "app/forms/PlayerForm.h"
 #include "app/forms/catalogue_list.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
@@ -145,6 +147,47 @@ void BM_SelectRowUntilItsTextIsPainted(benchmark::State& state)
     state.counters["shown_chars"] = static_cast<double>(Seam(form).Memo()->toPlainText().size());
 }
 BENCHMARK(BM_SelectRowUntilItsTextIsPainted)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the filter field, from the field's text before to after,
+// until the list is painted, at 100k rows. Arg: the case. Each must take
+// under 30 ms.
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    struct Keystroke {
+        const char* label;
+        const char* before;
+        const char* after;
+    };
+    static const Keystroke cases[] = {
+        {"first letter: most rows found", "", "o"},
+        {"last letter: every row found", ".lz", ".lzh"},
+        {"last letter: few rows found",
+         "\xE7\xAC\xAC"
+         "9",
+         "\xE7\xAC\xAC"
+         "9\xE7\x95\xAA"}, // 第9 -> 第9番
+        {"backspace: every row back", "o", ""},
+    };
+    const char* catalogue = CatalogueFor(1);
+    if (!catalogue) {
+        state.SkipWithError("set ORVEL_BENCH_CATALOGUE (bench/run does)");
+        return;
+    }
+    const Keystroke& k = cases[state.range(0)];
+    Profile profile(catalogue);
+    auto form = StartedForm();
+    QLineEdit* filter = Seam(form).Filter();
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter->setText(QString::fromUtf8(k.before));
+        state.ResumeTiming();
+        filter->setText(QString::fromUtf8(k.after));
+        Seam(form).List()->viewport()->repaint();
+    }
+    state.SetLabel(k.label);
+    state.counters["rows_found"] = form->Catalogue().Display().Count();
+}
+BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

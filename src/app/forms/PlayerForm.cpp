@@ -191,6 +191,10 @@ void TOrvelPlayerForm::ConnectCommands()
     });
     auto* clearFilter = new QShortcut(QKeySequence(Qt::Key_Escape), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
     connect(clearFilter, &QShortcut::activated, FilterEdit, &QLineEdit::clear);
+    // Enter or Down goes on to the rows found, where Enter fetches.
+    auto* toList = new QShortcut(QKeySequence(Qt::Key_Down), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(toList, &QShortcut::activated, OrvelListBox, [this] { OrvelListBox->setFocus(); });
+    connect(FilterEdit, &QLineEdit::returnPressed, OrvelListBox, [this] { OrvelListBox->setFocus(); });
 
     OrvelListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(OrvelListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -229,6 +233,10 @@ void TOrvelPlayerForm::RunFlow(const std::function<void()>& flow)
     // nested in the first one.
     if (busy_)
         return;
+    // The piece a flow acts on is the user's choice, even where the filter
+    // selected it.
+    if (!SelectedFileName().empty())
+        chosenFile_ = SelectedFileName();
     struct Busy {
         TOrvelPlayerForm& form;
         explicit Busy(TOrvelPlayerForm& f) : form(f)
@@ -391,6 +399,11 @@ QString TOrvelPlayerForm::SelectedFile() const
 void TOrvelPlayerForm::OrvelListBoxClick()
 {
     chosenFile_ = SelectedFileName();
+    // A filter that hides every row shows no files either.
+    if (chosenFile_.empty() && !FilterEdit->text().isEmpty()) {
+        ShowFolder(QString());
+        return;
+    }
     // Shown as it is: a piece's folder is made when something is extracted
     // into it, not when the selection passes over it.
     ShowFolder(MusicFolderFor(chosenFile_));

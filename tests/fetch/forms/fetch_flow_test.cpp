@@ -11,6 +11,7 @@
 #include "support/window_test_support.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -118,6 +119,7 @@ private slots:
     void museThatEndsAtOnceIsShown_data();
     void museThatEndsAtOnceIsShown();
     void typeAheadFetchesThePieceChosen();
+    void rowFoundByTheFilterIsFetched();
     void cancelBeforeTheTaskStartsWins();
     void noFlowStartsInsideAFetch();
     void folderInTheArchivePlaceIsNoArchive();
@@ -481,6 +483,31 @@ void FetchFlowTest::typeAheadFetchesThePieceChosen()
     // The fetched piece is shown, with its row selected.
     QCOMPARE(window->SelectedFileName(), std::string("m00003.lzh"));
     QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
+}
+
+void FetchFlowTest::rowFoundByTheFilterIsFetched()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QLineEdit* filter = Seam(window).Filter();
+    filter->setFocus();
+    QTest::keyClicks(filter, "two");
+    QTest::keyClick(filter, Qt::Key_Return);
+    bool filterEnabled = true;
+    AnswerModal([&](QWidget*) { filterEnabled = filter->isEnabled(); });
+    QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+
+    QVERIFY(!filterEnabled);
+    QVERIFY(filter->isEnabled());
+    QCOMPARE(FolderFiles(s.Mus("m00002")), QStringList({"m00002.mus", QString::fromUtf8("説明.txt")}));
+    QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList({"m00002.lzh"}));
+    QCOMPARE(Mark(window, "m00002.lzh"), QString("+"));
+    QCOMPARE(filter->text(), QString("two"));
+    // The fetched piece stays chosen when the filter is cleared.
+    filter->clear();
+    QCOMPARE(window->SelectedFileName(), std::string("m00002.lzh"));
+    QCOMPARE(Mark(window, "m00002.lzh"), QString("+"));
 }
 
 void FetchFlowTest::cancelBeforeTheTaskStartsWins()

@@ -1,12 +1,47 @@
 #include "ui/widgets.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 namespace orvel {
+
+namespace {
+
+class TWindowShortcutsFirst : public QObject {
+public:
+    TWindowShortcutsFirst(QWidget* edit, QWidget* window) : QObject(edit), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* action : window_->findChildren<QAction*>()) {
+            if (action->shortcuts().contains(pressed)) {
+                // Not taken by the edit: the shortcut goes to the action.
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+void LetWindowShortcutsWin(QWidget* edit, QWidget* window)
+{
+    edit->installEventFilter(new TWindowShortcutsFirst(edit, window));
+}
 
 QTimer* MakeTimer(QObject* parent, const char* name, int intervalMs, bool singleShot)
 {

@@ -30,4 +30,9 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, int left, int top, int
 // A push button of the dialogs' button size, 88 by 24.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int left, int top);
 
+// Keys that are a shortcut of one of window's actions run the action even
+// while edit has the focus, instead of the edit's own meaning for them (on
+// X11 a line edit takes Ctrl+U to delete what was typed).
+void LetWindowShortcutsWin(QWidget* edit, QWidget* window);
+
 } // namespace orvel

@@ -181,6 +181,7 @@ void TOrvelPlayerForm::ConnectCommands()
     connect(FileListBox, &QListWidget::itemDoubleClicked, this, Reported([this] { FileListBoxDblClick(); }));
     connect(FileListBox, &TFileListBox::enterPressed, this, Reported([this] { FileListBoxKeyPress(); }));
     connect(FilterEdit, &QLineEdit::textChanged, this, Reported([this] { FilterEditChange(); }));
+    LetWindowShortcutsWin(FilterEdit, this);
     // Ctrl+F finds, Esc in the field shows everything again.
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
@@ -399,8 +400,8 @@ QString TOrvelPlayerForm::SelectedFile() const
 void TOrvelPlayerForm::OrvelListBoxClick()
 {
     chosenFile_ = SelectedFileName();
-    // A filter that hides every row shows no files either.
-    if (chosenFile_.empty() && !FilterEdit->text().isEmpty()) {
+    // No row, no files: not those of whatever folder the program runs in.
+    if (chosenFile_.empty()) {
         ShowFolder(QString());
         return;
     }

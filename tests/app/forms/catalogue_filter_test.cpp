@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QDialog>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace orvel;
@@ -166,6 +168,14 @@ void CatalogueFilterTest::keysLeadFromTheFieldToTheRows()
     QTest::keyClicks(filter, "echo");
     QCOMPARE(filter->text(), QString("echo"));
     QCOMPARE(Shown(window), QStringList({"e.lzh"}));
+
+    // The window's shortcuts work from the field, Ctrl+U too, which a line
+    // edit on X11 would take to delete what was typed.
+    QSignalSpy update(Seam(window).Menus().UpdateDatabaseCommand, &QAction::triggered);
+    AnswerModal([&](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QTest::keyClick(filter, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(update.count(), 1);
+    QCOMPARE(filter->text(), QString("echo"));
 }
 
 void CatalogueFilterTest::restoreShowsEverythingInItsOwnOrder()

@@ -157,7 +157,7 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
     QCOMPARE(form->pos(), QPoint(0, 0));
     QCOMPARE(form->size(), QSize(800, 600));
     QCOMPARE(form->Catalogue().Display().Count(), 0);
-    QCOMPARE(Seam(form).Files()->Directory(), QString("."));
+    QCOMPARE(Seam(form).Files()->Directory(), QString());
     QCOMPARE(QString::fromStdString(IniFileName()), p.Ini());
 
     form->FormDestroy();
@@ -557,13 +557,20 @@ void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
     QCOMPARE(Seam(form).SortColumn(), 0);
     QVERIFY(!Seam(form).SortAscending());
 
-    // An empty catalogue: nothing to sort, the pane shows ".".
+    // An empty catalogue: nothing to sort, and no files in the pane, not
+    // even those of the folder the program was started in.
     TTestProfile empty;
     empty.WriteSettings();
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(empty.root.path());
+    WriteBytes(empty.root.filePath("notes.txt"), "not a piece's");
     auto blank = StartWindow();
     blank->SortDatabase(2);
+    QDir::setCurrent(startedIn);
     QCOMPARE(Seam(blank).List()->SelectedIndex(), -1);
-    QCOMPARE(Seam(blank).Files()->Directory(), QString("."));
+    QCOMPARE(Seam(blank).Files()->Directory(), QString());
+    QCOMPARE(Seam(blank).Files()->count(), 0);
+    QCOMPARE(Seam(blank).Memo()->toPlainText(), QString());
 }
 
 void PlayerFormTest::setRecordStatusMarksBothCatalogues()

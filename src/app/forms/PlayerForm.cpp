@@ -130,15 +130,6 @@ void TOrvelPlayerForm::CreateComponents()
     StartTimer = MakeTimer(this, "StartTimer", 100, true);
     ClearStatusTimer = MakeTimer(this, "ClearStatusTimer", 10000, true);
 
-    DataDirDialog = new TDataDirDialog(this, QStringLiteral("Select Muse Data Directory"));
-    DataDirDialog->setObjectName(QStringLiteral("DataDirDialog"));
-
-    MusePathDialog = new QFileDialog(this, QStringLiteral("Select Muse Executable"));
-    MusePathDialog->setObjectName(QStringLiteral("MusePathDialog"));
-    MusePathDialog->setOption(QFileDialog::DontUseNativeDialog);
-    MusePathDialog->setFileMode(QFileDialog::ExistingFile);
-    MusePathDialog->setViewMode(QFileDialog::Detail);
-
     CreateHeaderSections();
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,7 +21,6 @@ class QTimer;
 namespace orvel {
 
 class TCatalogueListModel;
-class TDataDirDialog;
 class TDownloadDatabaseDialog;
 class TDownloadLzhDialog;
 class TExtractFlow;
@@ -191,8 +189,6 @@ private:
     QLabel* StatusDetail = nullptr;
     QTimer* StartTimer = nullptr;
     QTimer* ClearStatusTimer = nullptr;
-    TDataDirDialog* DataDirDialog = nullptr;
-    QFileDialog* MusePathDialog = nullptr;
     TCatalogueListModel* listModel_ = nullptr;
     // What the file pane shows of a file; a test may make it fail.
     std::function<std::string(const std::string& path)> paneText_;

@@ -75,14 +75,18 @@ void TOrvelPlayerForm::FormCreate()
     QString dataDir = LoadSettings();
     const bool asked = dataDir.isEmpty() || !QFileInfo(dataDir).isDir();
     if (asked) {
-        DataDirDialog->Propose(TDataDirDialog::StartFolder(), QStringLiteral("OrvelPlayer"));
-        if (DataDirDialog->exec() != QDialog::Accepted) {
+        // Made only when used, as the Muse dialog: Qt's file dialog writes
+        // its own settings file (~/.config/QtProject.conf) when it goes.
+        TDataDirDialog dialog(this, QStringLiteral("Select Muse Data Directory"));
+        dialog.setObjectName(QStringLiteral("DataDirDialog"));
+        dialog.Propose(TDataDirDialog::StartFolder(), QStringLiteral("OrvelPlayer"));
+        if (dialog.exec() != QDialog::Accepted) {
             // No data directory, no program: end without showing the window.
             startupCancelled_ = true;
             close();
             return;
         }
-        dataDir = DataDirDialog->ChosenFolder();
+        dataDir = dialog.ChosenFolder();
     }
     state_.SetDataDir(dataDir);
     if (asked) {
@@ -94,7 +98,6 @@ void TOrvelPlayerForm::FormCreate()
         ini.UpdateFile();
     }
 
-    MusePathDialog->setNameFilter(QStringLiteral("Muse executable (muse.exe)"));
     if (!QFileInfo(musePath_).isFile() && QFileInfo(DefaultMusePath()).isFile())
         SetMusePath(DefaultMusePath());
     if (!QFileInfo(musePath_).isFile())
@@ -246,15 +249,25 @@ void TOrvelPlayerForm::SetMusePath(const QString& path)
     if (path == musePath_)
         return;
     musePath_ = path;
-    const QFileInfo info(path);
-    MusePathDialog->setDirectory(info.path());
-    MusePathDialog->selectFile(info.fileName());
 }
 
 bool TOrvelPlayerForm::SelectMusePath()
 {
-    if (MusePathDialog->exec() == QDialog::Accepted && !MusePathDialog->selectedFiles().isEmpty()) {
-        SetMusePath(MusePathDialog->selectedFiles().first());
+    // Made when used: a run that asks for no file writes no file-dialog
+    // settings of Qt's outside the program's folders.
+    QFileDialog dialog(this, QStringLiteral("Select Muse Executable"));
+    dialog.setObjectName(QStringLiteral("MusePathDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setNameFilter(QStringLiteral("Muse executable (muse.exe)"));
+    if (!musePath_.isEmpty()) {
+        const QFileInfo info(musePath_);
+        dialog.setDirectory(info.path());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        SetMusePath(dialog.selectedFiles().first());
         return true;
     }
     return QFileInfo(musePath_).isFile();

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -462,23 +463,21 @@ TEST_F(KillWhileSaving, FailedSaveReportsAndKeepsTheOldFile)
     struct Way {
         const char* name;
         bool sizeLimit;      // RLIMIT_FSIZE under the new version's size
-        bool readOnlyFolder; // not for root, who writes there anyway
+        bool readOnlyFolder; // root too: a read-only bind mount
     };
     const Way ways[] = {{"RLIMIT_FSIZE 512 KiB", true, false}, {"read-only folder", false, true}};
     std::printf("[figures] kind | how | message | old file kept | files in folder\n");
     for (const Way& way : ways) {
-        if (way.readOnlyFolder && ::geteuid() == 0) {
-            std::printf("[figures] all | %s | skipped: running as root\n", way.name);
-            continue;
-        }
         for (int which = 0; which < KindCount; ++which) {
             const Kind kind = Make(which);
             SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
             kind.save(2);
             const fs::path folder = kind.target.parent_path();
-            const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-            if (way.readOnlyFolder)
-                fs::permissions(folder, write, fs::perm_options::remove);
+            std::optional<TReadOnlyFolder> readOnly;
+            if (way.readOnlyFolder) {
+                readOnly.emplace(folder.string());
+                ASSERT_EQ(readOnly->Problem(), "");
+            }
             const FailedSave result = SaveFailingInChild(kind, [&] {
                 if (!way.sizeLimit)
                     return;
@@ -487,7 +486,7 @@ TEST_F(KillWhileSaving, FailedSaveReportsAndKeepsTheOldFile)
                 const rlimit limit{512 << 10, 512 << 10};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             });
-            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+            readOnly.reset();
             std::printf("[figures] %s | %s | %s | %s | %zu\n", kind.name.c_str(), way.name, result.message.c_str(),
                         result.bytes == kind.bytes[2] ? "yes" : "no", result.names.size());
             EXPECT_EQ(result.message, "Unable to create file \"" + kind.target.string() + "\"");

@@ -1,40 +1,114 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: unpacked into a scratch root, its
-# desktop entry and AppStream data validated, lintian without errors, and
-# the unpacked program started once with a preset profile.
+# The Debian package as a user gets it: its desktop entry and AppStream data
+# validated, lintian without errors; then installed for real with apt-get,
+# which resolves what the package declares, the installed program started
+# under a virtual X server with a preset profile until its window shows,
+# every library it loads owned by a package its declared dependencies bring,
+# and removed again with apt-get, leaving none of its files and the
+# machine's packages as they were.
 #   tests/package/package_test.sh PACKAGE.deb
+# Installing needs root (or sudo), as CI runs.
 set -euo pipefail
 deb=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source scripts/install-missing.sh
-install_missing lintian desktop-file-utils appstream >/dev/null
+install_missing lintian desktop-file-utils appstream xvfb x11-utils >/dev/null
 
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-root=$scratch/root
-dpkg-deb -x "$deb" "$root"
 failures=0
 check() { # name command...
   local name=$1; shift
   if "$@"; then echo "package: $name: ok"; else echo "package: $name: FAILED"; failures=$((failures + 1)); fi
 }
+installed_packages() {
+  dpkg-query -W -f='${Package}:${Architecture} ${Status}\n' | awk '$4 == "installed" {print $1}' | sort
+}
 
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
 check "desktop entry" desktop-file-validate "$root"/usr/share/applications/*.desktop
 check "AppStream data" appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
-lintian_out=$(lintian "$deb" 2>&1 | grep -v 'root privileges' || true)
-[ -z "$lintian_out" ] || echo "$lintian_out"
-check "lintian, no error" test -z "$(grep '^E:' <<<"$lintian_out" || true)"
 
-# A profile that needs no dialog: a data folder and a Muse.
+# Lintian must run and find no error: missing or crashing, it fails.
+lintian_rc=0
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 || lintian_rc=$?
+  grep -v 'root privileges' "$scratch/lintian.log" || true
+else
+  echo "package: lintian is not installed" >&2
+  lintian_rc=127
+fi
+check "lintian ran" test "$lintian_rc" -eq 0 -o "$lintian_rc" -eq 1
+check "lintian, no error" test "$lintian_rc" -eq 0
+
+# A real install. One already there would be replaced: that is refused.
+if dpkg-query -W -f='${Status}' orvelplayer 2>/dev/null | grep -q 'install ok installed'; then
+  echo "package: orvelplayer is installed on this machine; remove it to run the install test" >&2
+  rm -rf "$scratch"
+  exit 1
+fi
+installed_packages >"$scratch/before"
+restore() {
+  # Whatever happened, the machine's packages end as they were.
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq orvelplayer >/dev/null 2>&1 || true
+  installed_packages >"$scratch/after"
+  local added
+  added=$(comm -13 "$scratch/before" "$scratch/after" | tr '\n' ' ')
+  if [ -n "${added// /}" ]; then
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $added >/dev/null 2>&1 || true
+  fi
+  rm -rf "$scratch"
+}
+trap restore EXIT
+
+install_rc=0
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" \
+  >"$scratch/install.log" 2>&1 || install_rc=$?
+[ "$install_rc" -eq 0 ] || cat "$scratch/install.log"
+check "apt-get installs it, with what it declares" test "$install_rc" -eq 0
+dpkg -L orvelplayer 2>/dev/null | while read -r path; do [ -d "$path" ] || echo "$path"; done >"$scratch/files"
+check "its files are installed" test -x /usr/bin/orvelplayer -a -s "$scratch/files"
+
+# Every library the installed program loads comes from a package that its
+# declared dependencies bring.
+apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
+  --no-replaces --no-enhances orvelplayer 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u >"$scratch/closure"
+undeclared=""
+for lib in $(ldd /usr/bin/orvelplayer 2>/dev/null | awk '/=> \// {print $3}'); do
+  owner=$(dpkg -S "$(realpath "$lib")" 2>/dev/null | head -n 1 | cut -d: -f1 || true)
+  [ -n "$owner" ] || owner=$(dpkg -S "$lib" 2>/dev/null | head -n 1 | cut -d: -f1 || true)
+  grep -qx "$owner" "$scratch/closure" || undeclared="$undeclared $lib($owner)"
+done
+[ -z "$undeclared" ] || echo "package: not brought by its dependencies:$undeclared" >&2
+check "every library it loads is declared" test -z "$undeclared"
+
+# The installed program starts with a preset profile and shows its window.
 profile=$scratch/profile
 mkdir -p "$profile/xdg/orvelplayer" "$profile/data"
 touch "$profile/muse"
 printf '[orvelplayer]\nDataDir=%s\n[Muse]\nMusePath=%s\n' "$profile/data" "$profile/muse" \
   >"$profile/xdg/orvelplayer/orvelplayer.ini"
-rc=0
-XDG_DATA_HOME=$profile/xdg QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/orvelplayer" \
-  >"$scratch/run.log" 2>&1 || rc=$?
-# Still running after 5 s (killed by timeout), having set up its folders.
-check "the unpacked program starts" test "$rc" -eq 124 -a -d "$profile/data/lzh" -a -d "$profile/data/mus"
-[ "$rc" -eq 124 ] || cat "$scratch/run.log"
+cat >"$scratch/start.sh" <<'EOF'
+/usr/bin/orvelplayer >"$1/run.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"OrvelPlayer"' && { echo shown >"$1/window"; break; }
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+EOF
+XDG_DATA_HOME=$profile/xdg HOME=$profile xvfb-run -a bash "$scratch/start.sh" "$scratch" || true
+check "the installed program shows its window" test -f "$scratch/window" -a -d "$profile/data/lzh"
+[ -f "$scratch/window" ] || cat "$scratch/run.log"
+
+# Removed, it leaves none of its files.
+remove_rc=0
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq orvelplayer >/dev/null 2>&1 || remove_rc=$?
+left=$(while read -r path; do [ ! -e "$path" ] || echo "$path"; done <"$scratch/files")
+[ -z "$left" ] || echo "package: left after removal: $left" >&2
+check "apt-get removes every file it installed" test "$remove_rc" -eq 0 -a -z "$left"
 exit $((failures > 0))

@@ -26,6 +26,7 @@
 #include "update/forms/DlDataDlg.h"
 
 #include "support/local_site.h"
+#include "support/site_reference.h"
 #include "support/window_test_support.h"
 
 #include <QAbstractButton>
@@ -37,10 +38,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -49,9 +48,6 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -75,23 +71,6 @@ int EnvInt(const char* name, int fallback)
 QString PieceFile(int number)
 {
     return QStringLiteral("m%1.lzh").arg(number, 5, 10, QLatin1Char('0'));
-}
-
-// Runs a tool; its exit code, or -1 when it did not end within a minute.
-int RunTool(const QString& program, const QStringList& arguments, const QString& folder = {})
-{
-    QProcess tool;
-    if (!folder.isEmpty())
-        tool.setWorkingDirectory(folder);
-    tool.setStandardInputFile(QProcess::nullDevice());
-    tool.setStandardOutputFile(QProcess::nullDevice());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return -1;
-    }
-    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
 // A catalogue as a reader of this test's own reads the file: one record a
@@ -146,64 +125,6 @@ int Number(QString text)
     const int n = text.toInt(&ok);
     return ok ? n : -1;
 }
-
-// What the site serves, from its own generator: every piece's listing row
-// and archive, and what the lhasa tool extracts from each archive.
-class TSiteReference {
-public:
-    struct Piece {
-        int number = 0;
-        QString genre, star, title, author, date, time, file;
-        int members = 0, size = 0;
-    };
-
-    explicit TSiteReference(const QString& folder) : folder_(folder)
-    {
-        const int rc = RunTool(QStringLiteral("python3"), {QStringLiteral(ORVEL_TOOLS_DIR "/site/reference.py"),
-                                                           folder_, QStringLiteral("--genre-rows"), kGenreRows});
-        QFile table(folder_ + QStringLiteral("/pieces.tsv"));
-        if (rc != 0 || !table.open(QIODevice::ReadOnly))
-            return;
-        for (const QByteArray& line : table.readAll().split('\n')) {
-            const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
-            if (f.size() != 10)
-                continue;
-            pieces_.push_back({f[0].toInt(), f[1], f[2], f[3], f[4], f[5], f[6], f[9], f[7].toInt(), f[8].toInt()});
-        }
-    }
-
-    const std::vector<Piece>& Pieces() const { return pieces_; }
-
-    std::string Archive(const QString& file) const { return ReadBytes(folder_ + QStringLiteral("/archives/") + file); }
-
-    // The files of a piece's archive by name, as the lhasa tool extracts
-    // them, their Shift_JIS names read by Qt's codec; empty when it cannot.
-    const std::map<QString, std::string>& Files(const QString& file)
-    {
-        auto it = extracted_.find(file);
-        if (it != extracted_.end())
-            return it->second;
-        std::map<QString, std::string>& files = extracted_[file];
-        const QString out = folder_ + QStringLiteral("/extracted/") + file;
-        QDir().mkpath(out);
-        if (RunTool(QStringLiteral("lhasa"), {QStringLiteral("-xqf"), folder_ + QStringLiteral("/archives/") + file},
-                    out) != 0)
-            return files;
-        // Raw names: Qt would read the Shift_JIS bytes as UTF-8.
-        for (const auto& entry : std::filesystem::directory_iterator(out.toStdString())) {
-            const std::string raw = entry.path().filename().native();
-            QStringDecoder shiftJis("Shift_JIS");
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[shiftJis(QByteArray::fromStdString(raw))] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return files;
-    }
-
-private:
-    QString folder_;
-    std::vector<Piece> pieces_;
-    std::map<QString, std::map<QString, std::string>> extracted_;
-};
 
 // A site for one sequence: a random delay and up to two faults.
 QStringList RandomSiteArguments(std::mt19937& rng)
@@ -911,7 +832,7 @@ void GuiStressTest::randomUserEvents()
                                                           "\n[Muse]\nMusePath=" + player.toStdString() +
                                                           "\nMuseOptions=33\n[Network]\nStallSeconds=5\n");
 
-    TSiteReference reference(root.Path("reference"));
+    TSiteReference reference(root.Path("reference"), kGenreRows);
     QCOMPARE(int(reference.Pieces().size()), kPieces);
     TLocalSite calm(
         {QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--max-seconds"), QStringLiteral("86400")});

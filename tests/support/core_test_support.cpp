@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,4 +156,25 @@ void TSmallFileSystem::Fill(const std::string& name) const
     while (::write(fd, block.data(), 1) > 0) {
     }
     ::close(fd);
+}
+
+TReadOnlyFolder::TReadOnlyFolder(const std::string& folder) : folder_(folder)
+{
+    ::chmod(folder.c_str(), 0555);
+    if (::geteuid() != 0)
+        return;
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        problem_ = "cannot bind-mount " + folder + " (" + std::strerror(errno) + ")";
+        return;
+    }
+    mounted_ = true;
+    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        problem_ = "cannot make the bind mount of " + folder + " read-only (" + std::strerror(errno) + ")";
+}
+
+TReadOnlyFolder::~TReadOnlyFolder()
+{
+    if (mounted_)
+        ::umount2(folder_.c_str(), MNT_DETACH);
+    ::chmod(folder_.c_str(), 0755);
 }

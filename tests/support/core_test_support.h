@@ -53,3 +53,22 @@ private:
     bool mounted_ = false;
     std::string problem_;
 };
+
+// A folder no one may write to for the object's life, root included: its
+// write permissions removed, and for root (whom permissions do not stop) a
+// read-only bind mount of it over itself. Problem() says why it could not
+// be made so.
+class TReadOnlyFolder {
+public:
+    explicit TReadOnlyFolder(const std::string& folder);
+    ~TReadOnlyFolder();
+    TReadOnlyFolder(const TReadOnlyFolder&) = delete;
+    TReadOnlyFolder& operator=(const TReadOnlyFolder&) = delete;
+
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    std::string problem_;
+};

@@ -8,6 +8,7 @@
 
 #include "support/core_test_support.h"
 #include "support/local_site.h"
+#include "support/site_reference.h"
 #include "support/window_test_support.h"
 
 #include <QKeyEvent>
@@ -151,8 +152,15 @@ void FetchFlowTest::doubleClickFetchesAndExtracts()
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
     QCOMPARE(Field(window->Catalogue().Master(), 0), QString("+"));
-    QVERIFY(QFileInfo(s.Lzh()).size() > 0);
+    // The site's bytes, as its own generator makes them, and what the lhasa
+    // tool extracts from them.
+    QTemporaryDir referenceDir;
+    TSiteReference reference(referenceDir.path(), kSiteRows.last());
+    QCOMPARE(ReadBytes(s.Lzh()), reference.Archive("m00003.lzh"));
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
+    for (const auto& [name, bytes] : reference.Files("m00003.lzh"))
+        QCOMPARE(ReadBytes(s.Mus() + "/" + name), bytes);
+    QCOMPARE(reference.Files("m00003.lzh").size(), std::size_t(2));
     // The folder is shown with its first file selected and read.
     QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
     QCOMPARE(Seam(window).Files()->FileName(), s.Mus() + "/m00003.mus");

@@ -11,10 +11,26 @@
 #include <QProcess>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTimer>
 
 namespace orvel {
+
+namespace {
+
+// The players still running. They have no parent, so this is what holds
+// them: a player that ends deletes itself, whether or not the window that
+// started it is still there; one still playing when the program ends is
+// left to play.
+QSet<QProcess*>& RunningPlayers()
+{
+    // Never destroyed, so a player left running at exit is still held.
+    static auto* players = new QSet<QProcess*>;
+    return *players;
+}
+
+} // namespace
 
 TPlayFlow::TPlayFlow(TFlowWindow& window, QObject* parent) : QObject(parent), window_(window) {}
 
@@ -77,17 +93,22 @@ void TPlayFlow::Run()
     watch->setSingleShot(true);
     watch->start(WatchMs);
     connect(watch, &QTimer::timeout, process, [log] { delete log; });
+    RunningPlayers().insert(process);
     const bool windows32Bit = IsWindows32BitProgram(musePath);
     connect(process, &QProcess::finished, this,
-            Reported([this, process, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
+            Reported([this, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
                 const bool crashed = status == QProcess::CrashExit;
                 if (log && (crashed || exitCode != 0)) {
                     const QByteArray errors = log->isOpen() && log->seek(0) ? log->read(64 * 1024) : QByteArray();
                     window_.ShowStatus(QStringLiteral("Muse did not start: %1")
                                            .arg(MuseStartFailure(errors, exitCode, crashed, windows32Bit)));
                 }
-                process->deleteLater();
             }));
+    // Connected after the report above, which still reads the log.
+    connect(process, &QProcess::finished, process, [process] {
+        RunningPlayers().remove(process);
+        process->deleteLater();
+    });
 }
 
 } // namespace orvel

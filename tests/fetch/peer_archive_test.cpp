@@ -8,11 +8,10 @@
 
 #include "base/ascii.h"
 #include "base/names.h"
+#include "support/site_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -56,26 +55,6 @@ std::vector<std::string> NotFlatRegularFiles(const fs::path& root)
         if (it->is_symlink() || !it->is_regular_file() || it.depth() > 0)
             found.push_back(fs::relative(it->path(), root).string());
     return found;
-}
-
-// Runs a peer tool in folder; its exit status, or -1 when it did not end.
-int RunTool(const QString& program, const QStringList& arguments, const fs::path& folder)
-{
-    QProcess tool;
-    tool.setWorkingDirectory(QString::fromStdString(folder.string()));
-    tool.setStandardInputFile(QProcess::nullDevice());
-    tool.setStandardOutputFile(QProcess::nullDevice());
-    tool.setStandardErrorFile(QProcess::nullDevice());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return -1;
-    }
-    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
 // The name a peer wrote a file under, as UTF-8 (the lhasa tool writes the
@@ -202,8 +181,9 @@ TEST_F(PeerArchives, WhatTheLhasaToolExtractsTheProgramExtractsAlike)
     Tally tally;
     for (const fs::path& archive : archives) {
         const fs::path peerOut = scratch.Fresh("lhasa");
-        const int peerResult = RunTool(QStringLiteral("lhasa"),
-                                       {QStringLiteral("-xqf"), QString::fromStdString(archive.string())}, peerOut);
+        const int peerResult =
+            RunTool(QStringLiteral("lhasa"), {QStringLiteral("-xqf"), QString::fromStdString(archive.string())},
+                    QString::fromStdString(peerOut.string()));
         ASSERT_NE(peerResult, -1) << "the lhasa tool did not run on " << archive;
         Compare(archive, scratch, peerResult, peerOut, tally);
     }
@@ -226,7 +206,7 @@ TEST_F(PeerArchives, WhatBsdtarExtractsTheProgramExtractsAlike)
             RunTool(QStringLiteral("bsdtar"),
                     {QStringLiteral("-x"), QStringLiteral("--options"), QStringLiteral("lha:hdrcharset=CP932"),
                      QStringLiteral("-f"), QString::fromStdString(archive.string())},
-                    peerOut);
+                    QString::fromStdString(peerOut.string()));
         ASSERT_NE(peerResult, -1) << "bsdtar did not run on " << archive;
         Compare(archive, scratch, peerResult, peerOut, tally);
     }

@@ -5,22 +5,23 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringDecoder>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-namespace {
-
-// Runs a tool; its exit code, or -1 when it did not end within a minute.
-int RunTool(const QString& program, const QStringList& arguments, const QString& folder = {})
+int RunTool(const QString& program, const QStringList& arguments, const QString& folder)
 {
     QProcess tool;
     if (!folder.isEmpty())
         tool.setWorkingDirectory(folder);
     tool.setStandardInputFile(QProcess::nullDevice());
     tool.setStandardOutputFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    tool.setProcessEnvironment(environment);
     tool.start(program, arguments);
     if (!tool.waitForFinished(60000)) {
         tool.kill();
@@ -29,8 +30,6 @@ int RunTool(const QString& program, const QStringList& arguments, const QString&
     }
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
-
-} // namespace
 
 TSiteReference::TSiteReference(const QString& folder, const QString& genreRows) : folder_(folder)
 {

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <string>
 #include <vector>
+
+// Runs a reference tool (lhasa, bsdtar, the site's generator) in folder,
+// in a UTF-8 locale; its exit code, or -1 when it crashed or did not end
+// within a minute.
+int RunTool(const QString& program, const QStringList& arguments, const QString& folder = {});
 
 // What the local site serves, from its own generator
 // (tools/site/reference.py), and what the lhasa tool extracts from its

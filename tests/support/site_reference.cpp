@@ -59,15 +59,19 @@ const std::map<QString, std::string>& TSiteReference::Files(const QString& file)
     std::map<QString, std::string>& files = extracted_[file];
     const QString out = folder_ + QStringLiteral("/extracted/") + file;
     QDir().mkpath(out);
-    if (RunTool(QStringLiteral("lhasa"), {QStringLiteral("-xqf"), folder_ + QStringLiteral("/archives/") + file},
-                out) != 0)
-        return files;
+    const bool extracted = RunTool(QStringLiteral("lhasa"),
+                                   {QStringLiteral("-xqf"), folder_ + QStringLiteral("/archives/") + file}, out) == 0;
     // Raw names: Qt would read the Shift_JIS bytes as UTF-8.
-    for (const auto& entry : std::filesystem::directory_iterator(out.toStdString())) {
-        QStringDecoder shiftJis("Shift_JIS");
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[shiftJis(QByteArray::fromStdString(entry.path().filename().native()))] =
-            std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    if (extracted)
+        for (const auto& entry : std::filesystem::directory_iterator(out.toStdString())) {
+            QStringDecoder shiftJis("Shift_JIS");
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[shiftJis(QByteArray::fromStdString(entry.path().filename().native()))] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    // Removed by their bytes as well: Qt cannot name these files to remove
+    // them, and the test's folder would stay behind.
+    std::error_code ignored;
+    std::filesystem::remove_all(out.toStdString(), ignored);
     return files;
 }

@@ -6,13 +6,14 @@
 // "<number> <file>" of a 20 MB archive that the fast site serves.
 
 #include "bench_support.h"
-#include "fetch/forms/DlLzhDlg.h"
-#include "update/forms/DlDataDlg.h"
 #include "catalogue/site_urls.h"
+#include "fetch/fetch_job.h"
+#include "net/download_stream.h"
+#include "update/update_job.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QTimer>
+#include <QEventLoop>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,17 @@ using namespace orvel;
 namespace {
 
 constexpr int PagesPerGenre = 10;
+
+// Runs a job on the event loop until it has finished; true when it did
+// what it was asked.
+bool RunJob(TJob& job)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &TJob::finished, &loop, &QEventLoop::quit);
+    job.Start();
+    loop.exec();
+    return !job.Result().Failed();
+}
 
 const char* SiteFor(benchmark::State& state)
 {
@@ -37,15 +49,16 @@ void BM_UpdateFromSite(benchmark::State& state)
     const char* site = SiteFor(state);
     if (!site)
         return;
-    TDownloadDatabaseDialog dialog;
-    dialog.CatalogueBaseUrl = site;
-    dialog.StartTimer->setInterval(0); // the dialog's fixed start delay is not work
-    for (auto _ : state)
-        if (!dialog.Execute()) {
+    int records = 0;
+    for (auto _ : state) {
+        TUpdateJob job(site);
+        if (!RunJob(job)) {
             state.SkipWithError("the update failed");
             return;
         }
-    state.counters["records"] = dialog.DownloadedDatabase.Count();
+        records = job.Records().Count();
+    }
+    state.counters["records"] = records;
 }
 BENCHMARK(BM_UpdateFromSite)->ArgName("delayed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -85,16 +98,14 @@ void BM_FetchArchive(benchmark::State& state)
     if (!BigPiece(state, number, file))
         return;
     const std::string saved = std::filesystem::temp_directory_path() / "orvel-bench-fetch.lzh";
-    TDownloadLzhDialog dialog;
-    dialog.RankingBaseUrl = std::getenv("ORVEL_BENCH_SITE_FAST");
-    dialog.StartTimer->setInterval(0);
+    const std::string base = std::getenv("ORVEL_BENCH_SITE_FAST");
     for (auto _ : state) {
-        if (!dialog.Execute(number, file)) {
+        TFetchJob job(base, number, file);
+        if (!RunJob(job)) {
             state.SkipWithError("the fetch failed");
             return;
         }
-        dialog.Stream.SaveToFile(saved);
-        dialog.Stream.Clear();
+        job.Archive()->SaveToFile(saved);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(saved)));
     std::filesystem::remove(saved);

@@ -1,5 +1,6 @@
 #include "app/catalogue_state.h"
 
+#include "app/list_columns.h"
 #include "base/atomic_file.h"
 #include "base/names.h"
 #include "base/utf8_text.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -31,6 +33,8 @@ std::vector<std::string> FolderEntries(const QString& folder)
 }
 
 } // namespace
+
+TCatalogueState::TCatalogueState(QObject* parent) : QObject(parent) {}
 
 void TCatalogueState::SetConfigDir(const QString& folder)
 {
@@ -66,7 +70,37 @@ void TCatalogueState::Load()
 
 void TCatalogueState::Restore()
 {
+    headerSorted_ = false;
+    sortAscending_ = false;
     display_.Assign(master_);
+    emit rowsReset();
+}
+
+void TCatalogueState::Filter(std::string_view query)
+{
+    ShowMatching(query, headerSorted_ ? ListColumn(sortColumn_).field : -1, sortAscending_);
+}
+
+void TCatalogueState::SortByColumn(int column)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
+    sortColumn_ = column;
+    headerSorted_ = true;
+    display_.Sort(ListColumn(column).field, sortAscending_);
+    emit rowsReset();
+}
+
+void TCatalogueState::ApplySort(int column, int order)
+{
+    sortColumn_ = std::clamp(column, 0, ColumnCount - 1);
+    sortAscending_ = order == 1;
+    headerSorted_ = order == 1 || order == 2;
+    if (headerSorted_) {
+        display_.Sort(ListColumn(sortColumn_).field, sortAscending_);
+        emit rowsReset();
+    }
 }
 
 void TCatalogueState::ShowMatching(std::string_view query, int sortField, bool ascending)
@@ -86,6 +120,7 @@ void TCatalogueState::ShowMatching(std::string_view query, int sortField, bool a
     display_.Clear();
     for (const int i : finder_.Find(query, order))
         display_.Add(TOrvelDBRecord::CloneRecord(master_.GetRecord(i)));
+    emit rowsReset();
 }
 
 const std::vector<int>& TCatalogueState::SortedOrder(int field, bool ascending)
@@ -110,8 +145,10 @@ int TCatalogueState::SetMark(const std::string& file, int status)
         ++marksVersion_;
     }
     const int j = display_.Find(File, file);
-    if (j >= 0)
+    if (j >= 0) {
         display_.GetRecord(j).SetField(State, mark);
+        emit rowChanged(j);
+    }
     return j;
 }
 

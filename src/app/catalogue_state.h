@@ -3,6 +3,7 @@
 #include "app/catalogue_finder.h"
 #include "catalogue/catalogue_db.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -14,10 +15,14 @@ namespace orvel {
 
 // The catalogue the main window shows and the folders it lives in, without
 // a widget: the full catalogue and the shown one (copies of the full one's
-// records, maybe sorted or filtered), the download marks, loading at
-// start-up and saving after an update. Folders end with "/".
-class TCatalogueState {
+// records, maybe sorted or filtered), the header sort, the filter, the
+// piece the user chose, the download marks, loading at start-up and saving
+// after an update. Folders end with "/". The list follows its signals.
+class TCatalogueState : public QObject {
+    Q_OBJECT
 public:
+    explicit TCatalogueState(QObject* parent = nullptr);
+
     // The per-user configuration folder: the settings and the catalogue file.
     void SetConfigDir(const QString& folder);
     const QString& ConfigDir() const { return configDir_; }
@@ -43,17 +48,40 @@ public:
     // only). Throws TOrvelError for a file that cannot be read or a bad line;
     // the records before it stay loaded, and nothing else is done.
     void Load();
-    // The shown catalogue becomes a copy of the full one.
+    // The shown catalogue becomes a copy of the full one, in its own order:
+    // no filter, no sort.
     void Restore();
     // The shown catalogue becomes the full one's records whose title,
     // author, genre or file holds query (TCatalogueFinder; all for an empty
-    // one), in the full one's order, or as Sort(sortField, ascending) orders
-    // them; sortField -1 leaves the order. Fast enough for every keystroke:
-    // the fields are folded, and the full catalogue sorted, once for all.
+    // one), in the full one's order or the header sort's. Fast enough for
+    // every keystroke: the fields are folded, and the full catalogue
+    // sorted, once for all.
+    void Filter(std::string_view query);
+    // The same for an explicit order: sortField -1 leaves the full one's.
     void ShowMatching(std::string_view query, int sortField, bool ascending);
+    // The shown rows were changed by someone else (the search dialog).
+    void DisplayChanged() { emit rowsReset(); }
 
-    // Sets a piece's mark, a state number, in both catalogues. Returns the
-    // shown row that changed, or -1.
+    // The header sort: a click on column sorts by it ascending, a second
+    // click on the same column reverses it.
+    void SortByColumn(int column);
+    // The sort a run starts with (the settings' column, and order 0 for
+    // none, 1 ascending, 2 descending), applied to the shown rows.
+    void ApplySort(int column, int order);
+    int SortColumn() const { return sortColumn_; }
+    bool SortAscending() const { return sortAscending_; }
+    // The order the settings keep: 0 none, 1 ascending, 2 descending.
+    int SortOrder() const { return headerSorted_ ? (sortAscending_ ? 1 : 2) : 0; }
+    // Forgets the direction, as a restore or a search does; the next click
+    // on the column sorts ascending.
+    void ResetSortDirection() { sortAscending_ = false; }
+
+    // The piece the user chose last, kept through the filter's changes.
+    const std::string& Chosen() const { return chosen_; }
+    void SetChosen(std::string file) { chosen_ = std::move(file); }
+
+    // Sets a piece's mark, a state number, in both catalogues; the shown
+    // row that changed is signalled. Returns that row, or -1.
     int SetMark(const std::string& file, int status);
     // Sets the mark from the disk: "+" while the archive is there, else "".
     int MarkFromDisk(const std::string& file);
@@ -75,6 +103,12 @@ public:
     // replaced all the same.
     void Replace(const TOrvelDatabase& merged);
 
+signals:
+    // The shown rows were replaced: filled, sorted, filtered.
+    void rowsReset();
+    // One shown row's fields changed.
+    void rowChanged(int row);
+
 private:
     // The full catalogue's records in Sort's order for field, ascending.
     const std::vector<int>& SortedOrder(int field, bool ascending);
@@ -85,6 +119,11 @@ private:
     QString musDir_;
     TOrvelDatabase master_;
     TOrvelDatabase display_;
+    int sortColumn_ = 0;
+    bool sortAscending_ = false;
+    // The shown rows are in the header sort's order (else the full one's).
+    bool headerSorted_ = false;
+    std::string chosen_;
 
     // Bumped when the full catalogue changes, and when its marks do (the
     // first column sorts by them).

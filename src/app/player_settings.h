@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/list_columns.h"
 #include "base/ini_file.h"
 
 #include <array>
@@ -9,9 +10,6 @@
 #include <type_traits>
 
 namespace orvel {
-
-// The widths of the list's ten header sections when nothing is stored.
-inline constexpr std::array<int, 10> DefaultHeaderWidths = {25, 25, 200, 75, 100, 90, 60, 40, 70, 100};
 
 // The main window's part of the settings file: the sections "PlayerForm",
 // "orvelplayer", "Muse" and "Site". Each field starts as its default.
@@ -24,7 +22,7 @@ struct TPlayerSettings {
     std::string dataDir;
     std::string musePath;
     int museOptions = 0; // bit i: option i
-    std::array<int, 10> headerWidths = DefaultHeaderWidths;
+    TPerColumn<int> headerWidths = DefaultHeaderWidths;
     int verticalPosition = 200;
     int horizontalPosition = 200;
     std::string selectedFileName;

@@ -116,6 +116,14 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk)
 {
+    WriteFileAtomically(path, bytes, syncToDisk, nullptr);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk,
+                         const std::function<bool(std::uint64_t written)>& keepGoing)
+{
+    // Small enough that a stop is seen at once, large enough to cost nothing.
+    constexpr std::size_t Block = 1 << 20;
     std::string temporary;
     const int fd = OpenTemporaryBeside(QString::fromStdString(path), temporary);
     const auto fail = [&](int error) {
@@ -125,8 +133,19 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool s
         fail(errno);
 
     int error = 0;
-    if (!WriteFully(fd, bytes))
-        error = errno;
+    for (std::size_t at = 0; at < bytes.size() && error == 0;) {
+        const std::size_t n = keepGoing ? std::min(Block, bytes.size() - at) : bytes.size();
+        if (!WriteFully(fd, bytes.substr(at, n))) {
+            error = errno;
+            break;
+        }
+        at += n;
+        if (keepGoing && !keepGoing(at)) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
     // A replaced file keeps its permissions.
     struct stat old {};
     if (error == 0 && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
@@ -142,6 +161,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool s
         ::unlink(temporary.c_str());
         fail(error);
     }
+    return true;
 }
 
 bool ProcessIsGone(long pid)

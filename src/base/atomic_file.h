@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,12 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
 // plain words ("disk full"), when the file cannot be created, written or put
 // in place; the old file is then left as it was.
 void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk = true);
+
+// The same, written in blocks; after each, keepGoing(bytes written so far)
+// says whether to go on. When it says no, the temporary file is removed, the
+// old file stays as it was, and the result is false.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk,
+                         const std::function<bool(std::uint64_t written)>& keepGoing);
 
 // True when no process has the id pid any more (the C library's kill with
 // signal 0 says so); a process of another user still counts as running.

@@ -77,8 +77,11 @@ std::optional<ExtractPaths> ParseCommand(const char* command)
 
 } // namespace
 
-int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit)
+int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit,
+               TExtractControl* control)
 {
+    if (control && control->cancel)
+        return UnlhaCancelled;
     TFileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen())
         return UnlhaNoDestination;
@@ -101,13 +104,13 @@ int ExtractLzh(const std::string& archivePath, const std::string& destination, s
     return ExtractWithLhasa(archivePath, dir.Get(), limit, lhasa);
 }
 
-int Unlha(void* /*window*/, const char* command, char* /*output*/, int /*outputSize*/)
+int Unlha(void* /*window*/, const char* command, char* /*output*/, int /*outputSize*/, TExtractControl* control)
 {
     const RunningMark running;
     const auto paths = ParseCommand(command);
     if (!paths)
         return UnlhaBadCommand;
-    return ExtractLzh(paths->archive, paths->destination);
+    return ExtractLzh(paths->archive, paths->destination, ExtractionLimit, control);
 }
 
 int UnlhaGetRunning()
@@ -126,11 +129,19 @@ std::string ExtractCommand(const std::string& archivePath, const std::string& de
 
 bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder)
 {
+    return ExtractArchive(archivePath, destinationFolder, nullptr) == UnlhaOk;
+}
+
+int ExtractArchive(const std::string& archivePath, const std::string& destinationFolder, TExtractControl* control)
+{
     if (destinationFolder.empty())
-        return false;
-    while (UnlhaGetRunning() != 0)
+        return UnlhaNoDestination;
+    while (UnlhaGetRunning() != 0) {
+        if (control && control->cancel)
+            return UnlhaCancelled;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return Unlha(nullptr, ExtractCommand(archivePath, destinationFolder).c_str(), nullptr, 0) == 0;
+    }
+    return Unlha(nullptr, ExtractCommand(archivePath, destinationFolder).c_str(), nullptr, 0, control);
 }
 
 } // namespace orvel

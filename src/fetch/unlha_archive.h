@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,17 @@ enum UnlhaResult : int {
     UnlhaEntryFailed = 5,   // an entry's data failed: CRC error, unsupported method, bad data
     UnlhaWriteFailed = 6,   // a file could not be written or given its name
     UnlhaTooLarge = 7,      // the files would pass ExtractionLimit: extraction stopped there
+    UnlhaCancelled = 8,     // the asker cancelled: nothing of this extraction is left
+    UnlhaNothingWritten = 9, // no member could be written
+};
+
+// Shared with the thread that runs an extraction: the asker sets cancel, the
+// extraction reports what it has written and what the archive's headers
+// announce.
+struct TExtractControl {
+    std::atomic<bool> cancel{false};
+    std::atomic<std::uint64_t> written{0};   // bytes of members written so far
+    std::atomic<std::uint64_t> announced{0}; // the members' sizes as their headers give them, once known
 };
 
 // The most one extraction writes. LZH data can expand about 220 times, so a
@@ -34,12 +46,14 @@ inline constexpr std::uint64_t ExtractionLimit = 256ull * 1024 * 1024;
 // replacing any earlier file; a failed entry leaves nothing behind and the
 // next entries are still extracted, unless the archive itself is damaged.
 // Returns 0 on success, an UnlhaResult otherwise.
-int Unlha(void* window, const char* command, char* output, int outputSize);
+// With control, the extraction can be cancelled and tells its progress.
+int Unlha(void* window, const char* command, char* output, int outputSize, TExtractControl* control = nullptr);
 
 // Unlha's e command: extracts archivePath into the existing destination,
 // writing at most limit bytes in all; the file that would pass the limit is
 // not kept and nothing after it is extracted.
-int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit = ExtractionLimit);
+int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit = ExtractionLimit,
+               TExtractControl* control = nullptr);
 
 // Non-zero while Unlha runs.
 int UnlhaGetRunning();
@@ -52,5 +66,8 @@ std::string ExtractCommand(const std::string& archivePath, const std::string& de
 // existing destinationFolder with Unlha. True when Unlha returned 0; false
 // for an empty destinationFolder, which would name the root folder.
 bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder);
+// The same with Unlha's result (an UnlhaResult), cancelled and watched
+// through control; UnlhaNoDestination for an empty destinationFolder.
+int ExtractArchive(const std::string& archivePath, const std::string& destinationFolder, TExtractControl* control);
 
 } // namespace orvel

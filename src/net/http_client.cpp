@@ -141,17 +141,15 @@ void THttpClient::SendRequest(const TUrlParts& target)
 
 void THttpClient::StallTimerTimer()
 {
-    Fail(QStringLiteral("no answer for %1 s").arg(StallSeconds()), !headersDelivered_);
+    Fail(TFailure::Of(headersDelivered_ ? FailureKind::Stalled : FailureKind::Silent, {}, {}, StallSeconds()));
 }
 
-void THttpClient::Fail(const QString& reason, bool unreachable)
+void THttpClient::Fail(const TFailure& failure)
 {
     if (closed_)
         return;
-    if (failureReason_.isEmpty()) {
-        failureReason_ = reason;
-        unreachable_ = unreachable;
-    }
+    if (!failure_.Failed())
+        failure_ = failure;
     CloseConnection();
 }
 
@@ -161,9 +159,11 @@ void THttpClient::Dispatch(F&& f)
     ++handlerDepth_;
     try {
         f();
+    } catch (const std::exception& e) {
+        KeepError(QString::fromUtf8(e.what()));
+        closePending_ = true;
     } catch (...) {
-        if (!error_)
-            error_ = std::current_exception();
+        KeepError(QStringLiteral("Unexpected error"));
         closePending_ = true;
     }
     --handlerDepth_;
@@ -239,22 +239,18 @@ void THttpClient::ReplyFinished()
     }
     const QString host = QString::fromStdString(hostAndPort_.substr(0, hostAndPort_.rfind(':')));
     const QString hostAndPort = QString::fromStdString(hostAndPort_);
-    const qint64 announced = ContentLength();
     if (headersDelivered_)
-        Fail(announced >= 0
-                 ? QStringLiteral("the answer was cut short after %L1 of %L2 bytes").arg(received_).arg(announced)
-                 : QStringLiteral("the answer was cut short after %L1 bytes").arg(received_),
-             false);
+        Fail(TFailure::Of(FailureKind::CutShort, {}, {}, received_, ContentLength()));
     else if (error == QNetworkReply::HostNotFoundError)
-        Fail(QStringLiteral("cannot find host %1").arg(host), true);
+        Fail(TFailure::Of(FailureKind::HostNotFound, host));
     else if (error == QNetworkReply::ConnectionRefusedError)
-        Fail(QStringLiteral("%1 refused the connection").arg(hostAndPort), true);
+        Fail(TFailure::Of(FailureKind::Refused, hostAndPort));
     else if (error == QNetworkReply::RemoteHostClosedError)
-        Fail(QStringLiteral("%1 closed the connection without an answer").arg(hostAndPort), true);
+        Fail(TFailure::Of(FailureKind::ClosedAtOnce, hostAndPort));
     else if (error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError)
-        Fail(QStringLiteral("%1 did not answer in HTTP").arg(hostAndPort), false);
+        Fail(TFailure::Of(FailureKind::NotHttp, hostAndPort));
     else
-        Fail(QStringLiteral("%1: %2").arg(hostAndPort, reply_->errorString()), true);
+        Fail(TFailure::Of(FailureKind::NetworkError, hostAndPort, reply_->errorString()));
 }
 
 bool THttpClient::BodyIsWhole() const
@@ -297,20 +293,19 @@ void THttpClient::Closed()
     try {
         if (OnConnectionClosed)
             OnConnectionClosed();
+    } catch (const std::exception& e) {
+        KeepError(QString::fromUtf8(e.what()));
     } catch (...) {
-        if (!error_)
-            error_ = std::current_exception();
+        KeepError(QStringLiteral("Unexpected error"));
     }
     --handlerDepth_;
 }
 
-void THttpClient::RethrowError()
+void THttpClient::KeepError(const QString& message)
 {
-    if (error_) {
-        std::exception_ptr error = error_;
-        error_ = nullptr;
-        std::rethrow_exception(error);
-    }
+    // The program's own error wins over whatever the network said.
+    if (failure_.kind != FailureKind::Error)
+        failure_ = TFailure::Of(FailureKind::Error, {}, message);
 }
 
 } // namespace orvel

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "base/failure.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ TUrlParts SplitUrl(std::string_view url);
 QNetworkAccessManager& NetworkManager();
 
 // A request that receives no byte for this long, connecting included,
-// fails ("no answer for N s"). Set once at start from the settings.
+// fails (Silent or Stalled). Set once at start from the settings.
 void SetStallSeconds(int seconds);
 int StallSeconds();
 
@@ -43,8 +44,8 @@ QByteArray UserAgent();
 // body block, body complete, and connection closed, which always comes last
 // and exactly once, also when no connection could be opened at all.
 // Redirects are never followed. An error raised by a handler closes the
-// connection and is kept for the caller (TakeError) instead of unwinding
-// through the network code.
+// connection and is kept for the caller (Failure() says Error) instead of
+// unwinding through the network code.
 class THttpClient : public QObject {
     Q_OBJECT
 public:
@@ -61,19 +62,18 @@ public:
     // The response status, 0 before the headers arrive, and its words.
     int Status() const { return status_; }
     QString StatusText() const { return statusText_; }
-    // Why the connection ended before the body was complete, in plain
-    // words ("cannot find host www.example.jp"); empty when it was
-    // complete or closed by a handler. Unreachable: no answer came at all.
-    const QString& FailureReason() const { return failureReason_; }
-    bool Unreachable() const { return unreachable_; }
+    // Why the connection ended before the body was complete (HostNotFound,
+    // Refused, CutShort, Silent, ...; Error when a handler raised one); None
+    // when it was complete or closed by a handler.
+    const TFailure& Failure() const { return failure_; }
     // The body size the server announced, -1 when it did not.
     qint64 ContentLength() const;
     // Ends the connection. Called from a handler, the connection-closed
     // notification follows as soon as that handler returns.
     void CloseConnection();
     bool IsOpen() const { return reply_ != nullptr; }
-    // Re-raises an error that a handler raised, once.
-    void RethrowError();
+    // A notification handler runs now: the client must outlive it.
+    bool InHandler() const { return handlerDepth_ > 0; }
 
 private:
     void ReplyMetaDataChanged();
@@ -87,7 +87,9 @@ private:
     void ReleaseReply();
 
     // Ends the connection as failed, saying why.
-    void Fail(const QString& reason, bool unreachable);
+    void Fail(const TFailure& failure);
+    // Keeps an error a handler raised as the connection's failure.
+    void KeepError(const QString& message);
     void StallTimerTimer();
 
     QPointer<QNetworkReply> reply_;
@@ -95,14 +97,12 @@ private:
     std::string hostAndPort_;
     int status_ = 0;
     QString statusText_;
-    QString failureReason_;
-    bool unreachable_ = false;
+    TFailure failure_;
     qint64 received_ = 0;
     bool headersDelivered_ = false;
     bool closed_ = false;
     int handlerDepth_ = 0;
     bool closePending_ = false;
-    std::exception_ptr error_;
 };
 
 } // namespace orvel

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/job.h"
+
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,62 +13,36 @@ namespace orvel {
 class TDownloadSTream;
 class THttpClient;
 
-// The flags a download dialog keeps for its transfers.
-struct TTransferFlags {
-    bool Busy = false;      // a request is outstanding
-    bool Succeeded = false; // the body arrived completely
-    bool Cancelled = false; // the user pressed Cancel
-    // Why the last transfer failed, in plain words; Unreachable when the
-    // site gave no answer at all (no host, refused, silent).
-    QString FailureReason;
-    bool Unreachable = false;
-};
-
-enum class TransferResult { Complete, Failed, Cancelled };
-
-// What a dialog adds to the transfer's own handling.
-struct TTransferHooks {
-    std::function<void(qint64 total)> headersAccepted; // the expected status came; total -1 when unknown
-    std::function<void(int size)> bodyBlock;           // a block was stored
-    std::function<void()> connectionClosed;            // the connection ended
-    std::function<void()> finished;                    // the transfer is over, on every path
-};
-
-// One transfer started now and waited for later, so that the caller can do
-// other work while the server answers. Fetches url into stream on the
-// calling thread; Wait processes events so the window stays responsive and
-// Cancel can set flags.Cancelled, which wins whenever it is seen: before the
-// request, while waiting, or in the pass that ends it. Only a response with
-// expectedStatus is read; anything else, a lost connection, a failed connect
-// or a body the stream cannot hold ends the transfer as failed. An error
-// raised while the body arrives leaves Wait after the clean-up. A transfer
-// destroyed before it ended closes its connection.
-class TTransfer {
+// One GET whose answer's body is received into a stream: a job. Only a
+// response with expectedStatus is read; anything else, a lost connection, a
+// failed connect, a silence or a body the stream cannot hold ends it as
+// failed (Status, CutShort, Refused, TooLarge, ...). progress tells the bytes
+// received and the announced total. The stream is emptied when the job
+// starts and must outlive it.
+class TTransfer : public TJob {
+    Q_OBJECT
 public:
-    TTransfer(TDownloadSTream& stream, TTransferFlags& flags, TTransferHooks hooks = {});
-    ~TTransfer();
-    TTransfer(const TTransfer&) = delete;
-    TTransfer& operator=(const TTransfer&) = delete;
+    TTransfer(TDownloadSTream& stream, std::string url, int expectedStatus, QObject* parent = nullptr);
+    ~TTransfer() override;
 
-    // Sends the request, unless a Cancel was pressed already.
-    void Start(const std::string& url, int expectedStatus);
-    // Processes events until the transfer is over.
-    TransferResult Wait();
+signals:
+    // The expected status came; total is the announced size, -1 when none.
+    void headersAccepted(qint64 total);
+
+protected:
+    void Run() override;
+    void Stop() override;
 
 private:
-    void Finish();
+    void Closed();
 
     TDownloadSTream& stream_;
-    TTransferFlags& flags_;
-    TTransferHooks hooks_;
+    std::string url_;
+    int expectedStatus_;
     std::unique_ptr<THttpClient> client_;
-    int expectedStatus_ = 0;
-    QString url_;
-    bool finished_ = true;
+    TFailure refusal_;
+    bool succeeded_ = false;
+    qint64 total_ = -1;
 };
-
-// Start and Wait in one.
-TransferResult RunTransfer(const std::string& url, int expectedStatus, TDownloadSTream& stream, TTransferFlags& flags,
-                           const TTransferHooks& hooks = {});
 
 } // namespace orvel

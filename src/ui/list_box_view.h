@@ -18,11 +18,6 @@ class TListBoxView : public View {
 public:
     using View::View;
 
-    // A double click and Enter start commands; while a flow runs they do
-    // nothing (the window disables them together with its menu commands).
-    void SetCommandsEnabled(bool enabled) { commandsEnabled_ = enabled; }
-    bool CommandsEnabled() const { return commandsEnabled_; }
-
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override
@@ -44,7 +39,7 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && commandsEnabled_)
+        if (event->button() == Qt::LeftButton)
             View::mouseDoubleClickEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
@@ -52,9 +47,6 @@ protected:
         if (event->buttons() == Qt::NoButton || (event->buttons() & Qt::LeftButton))
             View::mouseMoveEvent(event);
     }
-
-private:
-    bool commandsEnabled_ = true;
 };
 
 // Draws items as the style does, in rows of a fixed height.

@@ -8,6 +8,7 @@
 #include "ui/error_report.h"
 #include "catalogue/catalogue_db.h"
 #include "base/orvel_error.h"
+#include "app/status_texts.h"
 #include "fetch/forms/DlLzhDlg.h"
 #include "net/download_stream.h"
 
@@ -358,7 +359,9 @@ TEST(HostileCatalogueWindow, NonPlainFilesAreNeitherFetchedNorExtractedAndNothin
         window->SelectByFileName(file); // a click on the row: shows, maybe makes, its music folder
         ASSERT_EQ(window->SelectedFileName(), file);
         Seam(window).Menus().ForceExtractCommand->trigger();
+        EXPECT_TRUE(WaitForIdle(window));
         Seam(window).Menus().ForceDownloadCommand->trigger();
+        EXPECT_TRUE(WaitForIdle(window));
 
         EXPECT_EQ(Texts(status), QStringList{QStringLiteral("Download %1 !!! FAILED !!!.").arg(FromUtf8(file))});
         EXPECT_FALSE(window.downloadLzh->isVisible());
@@ -404,12 +407,13 @@ TEST(HostileCatalogueWindow, PlainButHostileFilesFailAtTheSiteAndWriteNothing)
         CloseNextMessageBox(message);
         const auto start = Clock::now();
         Seam(window).Menus().ForceDownloadCommand->trigger();
+        EXPECT_TRUE(WaitForIdle(window));
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         CancelPendingAnswers();
         std::printf("[figures] fetch of File %s... (%zu bytes): %.0f ms\n",
                     ::testing::PrintToString(file.substr(0, 12)).c_str(), file.size(), ms);
 
-        EXPECT_EQ(message, QString::fromLatin1(TDownloadLzhDialog::MismatchMessage()));
+        EXPECT_EQ(message, MismatchText());
         EXPECT_EQ(Texts(status), QStringList({"Downloading Muse data file ...",
                                               QStringLiteral("Download %1 !!! FAILED !!!.").arg(FromUtf8(file))}));
         EXPECT_TRUE(Take(profile.root.path()) == before);
@@ -437,6 +441,7 @@ TEST(HostileCatalogueWindow, FileNamedAtTheLengthLimitIsFetchedAndExtracted)
 
     window->SelectByFileName(file);
     Seam(window).Menus().ForceDownloadCommand->trigger();
+    EXPECT_TRUE(WaitForIdle(window));
 
     EXPECT_EQ(Texts(status), QStringList({"Downloading Muse data file ...",
                                           QStringLiteral("Download %1 success.").arg(FromUtf8(file))}));

@@ -8,6 +8,7 @@
 #include "update/listing_parser.h"
 #include "catalogue/site_urls.h"
 
+#include "support/core_test_support.h"
 #include "support/local_site.h"
 
 #include <gtest/gtest.h>
@@ -50,37 +51,34 @@ TEST(SplitUrl, HostPortAndPath)
 }
 
 struct FetchRun {
-    TransferResult result;
+    TFailure result;
     std::string body;
     std::vector<std::string> events;
     qint64 ms;
-    QString reason;
-    bool unreachable = false;
+    QString Reason() const { return orvel::Reason(result); }
 };
 
-FetchRun Fetch(const std::string& url, int expected, std::function<void(TTransferFlags&)> during = {})
+// Runs a transfer of url to its end; during, when given, runs 200 ms in.
+FetchRun Fetch(const std::string& url, int expected, std::function<void(TTransfer&)> during = {},
+               TDownloadSTream* into = nullptr)
 {
-    TDownloadSTream stream;
-    TTransferFlags flags;
+    TDownloadSTream ownStream;
+    TDownloadSTream& stream = into ? *into : ownStream;
+    TTransfer transfer(stream, url, expected);
     FetchRun run;
-    TTransferHooks hooks;
-    hooks.headersAccepted = [&](qint64) { run.events.push_back("headers"); };
-    hooks.bodyBlock = [&](int) {
+    QObject::connect(&transfer, &TTransfer::headersAccepted, [&](qint64) { run.events.push_back("headers"); });
+    QObject::connect(&transfer, &TJob::progress, [&](qint64, qint64) {
         if (run.events.empty() || run.events.back() != "block")
             run.events.push_back("block");
-    };
-    hooks.connectionClosed = [&] { run.events.push_back("closed"); };
-    hooks.finished = [&] { run.events.push_back("finished"); };
+    });
+    QObject::connect(&transfer, &TJob::finished, [&] { run.events.push_back("finished"); });
     if (during)
-        QTimer::singleShot(200, [&] { during(flags); });
+        QTimer::singleShot(200, &transfer, [&] { during(transfer); });
     QElapsedTimer timer;
     timer.start();
-    run.result = RunTransfer(url, expected, stream, flags, hooks);
+    run.result = RunToEnd(transfer);
     run.ms = timer.elapsed();
     run.body = StreamToText(stream);
-    run.reason = flags.FailureReason;
-    run.unreachable = flags.Unreachable;
-    EXPECT_FALSE(flags.Busy);
     return run;
 }
 
@@ -91,15 +89,15 @@ TEST(Transfer, AcceptedStatusDeliversTheWholeBody)
     TLocalSite site;
     ASSERT_TRUE(site.IsRunning());
     const FetchRun page = Fetch(ListingUrl(site.BaseUrl(), 0, 0), 200);
-    EXPECT_EQ(page.result, TransferResult::Complete);
-    EXPECT_EQ(page.events, (Events{"headers", "block", "closed", "finished"}));
+    EXPECT_EQ(page.result.kind, FailureKind::None) << page.Reason().toStdString();
+    EXPECT_EQ(page.events, (Events{"headers", "block", "finished"}));
     TOrvelDatabase db;
     EXPECT_TRUE(ParseListingPage(page.body, 0, db));
     EXPECT_EQ(db.Count(), 50);
 
     // The ranking answers 302, which is read, not followed.
     const FetchRun ranking = Fetch(RankingUrl(site.BaseUrl(), "700"), 302);
-    EXPECT_EQ(ranking.result, TransferResult::Complete);
+    EXPECT_EQ(ranking.result.kind, FailureKind::None);
     EXPECT_NE(ranking.body.find("<a href=\"" + site.BaseUrl() + "archives/m00700.lzh\">"), std::string::npos);
 }
 
@@ -122,27 +120,38 @@ void RecordNetworkWarnings(QtMsgType type, const QMessageLogContext&, const QStr
         NetworkWarnings().push_back(CurrentCase() + ": " + message.toStdString());
 }
 
-// Answers every connection with bytes that are not an HTTP response.
-class TGarbageServer : public QTcpServer {
+// Answers every request with the same bytes and closes the connection.
+// The request is read first: a connection closed with unread bytes is
+// reset, and the answer with it.
+class TCannedServer : public QTcpServer {
 public:
-    TGarbageServer()
+    explicit TCannedServer(QByteArray answer) : answer_(std::move(answer))
     {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
-                socket->write("garbage\r\n\r\n<a href=\"x\">body</a>");
-                socket->disconnectFromHost();
+                auto request = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    *request += socket->readAll();
+                    if (request->contains("\r\n\r\n")) {
+                        socket->write(answer_);
+                        socket->disconnectFromHost();
+                    }
+                });
             }
         });
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(serverPort()) + "/"; }
+
+private:
+    QByteArray answer_;
 };
 
 TEST(Transfer, FailuresEndAtOnce)
 {
     NetworkWarnings().clear();
     const QtMessageHandler previous = qInstallMessageHandler(RecordNetworkWarnings);
-    TGarbageServer garbage;
+    TCannedServer garbage("garbage\r\n\r\n<a href=\"x\">body</a>");
     TLocalSite site({"--fault", "p=1=404", "--fault", "p=2=close", "--fault", "p=3=500", "--fault", "p=4=huge",
                      "--fault", "dl=5=close"});
     ASSERT_TRUE(site.IsRunning());
@@ -153,64 +162,78 @@ TEST(Transfer, FailuresEndAtOnce)
         std::string url;
         int expected;
         Events events;
+        FailureKind kind;
         QString reason; // ends with it
-        bool unreachable = false;
     };
     const std::vector<Case> cases = {
         {"404",
          ListingUrl(site.BaseUrl(), 0, 1),
          200,
-         {"closed", "finished"},
+         {"finished"},
+         FailureKind::Status,
          "the site answered 404 Not Found for " + QString::fromStdString(ListingUrl(site.BaseUrl(), 0, 1))},
         {"500",
          ListingUrl(site.BaseUrl(), 0, 3),
          200,
-         {"closed", "finished"},
+         {"finished"},
+         FailureKind::Status,
          "the site answered 500 Internal Server Error for " + QString::fromStdString(ListingUrl(site.BaseUrl(), 0, 3))},
         {"200 when 302 expected",
          ListingUrl(site.BaseUrl(), 0, 0),
          302,
-         {"closed", "finished"},
+         {"finished"},
+         FailureKind::Status,
          "the site answered 200 OK for " + listing0},
         {"closed mid-body",
          ListingUrl(site.BaseUrl(), 0, 2),
          200,
-         {"headers", "block", "closed", "finished"},
+         {"headers", "block", "finished"},
+         FailureKind::CutShort,
          "the answer was cut short after "},
         {"302 closed mid-body",
          RankingUrl(site.BaseUrl(), "5"),
          302,
-         {"headers", "block", "closed", "finished"},
+         {"headers", "block", "finished"},
+         FailureKind::CutShort,
          "the answer was cut short after "},
         {"body over the limit",
          ListingUrl(site.BaseUrl(), 0, 4),
          200,
-         {"closed", "finished"},
+         {"finished"},
+         FailureKind::TooLarge,
          "the answer is larger than the 2 GiB a download may be"},
         {"refused port",
          "http://127.0.0.1:" + std::to_string(unused) + "/x",
          200,
-         {"closed", "finished"},
-         "127.0.0.1:" + QString::number(unused) + " refused the connection",
-         true},
+         {"finished"},
+         FailureKind::Refused,
+         "127.0.0.1:" + QString::number(unused) + " refused the connection"},
         {"unknown host",
          "http://no-such-host.invalid/x",
          200,
-         {"closed", "finished"},
-         "cannot find host no-such-host.invalid",
-         true},
-        {"not HTTP", garbage.Url(), 200, {"closed", "finished"}, " closed the connection without an answer", true},
+         {"finished"},
+         FailureKind::HostNotFound,
+         "cannot find host no-such-host.invalid"},
+        {"not HTTP",
+         garbage.Url(),
+         200,
+         {"finished"},
+         FailureKind::ClosedAtOnce,
+         " closed the connection without an answer"},
     };
     for (const Case& c : cases) {
         CurrentCase() = c.what;
         const FetchRun run = Fetch(c.url, c.expected);
-        EXPECT_EQ(run.result, TransferResult::Failed) << c.what;
+        EXPECT_EQ(run.result.kind, c.kind) << c.what << ": " << run.Reason().toStdString();
         EXPECT_EQ(run.events, c.events) << c.what;
         if (c.reason.endsWith(' '))
-            EXPECT_TRUE(run.reason.startsWith(c.reason)) << c.what << ": " << run.reason.toStdString();
+            EXPECT_TRUE(run.Reason().startsWith(c.reason)) << c.what << ": " << run.Reason().toStdString();
         else
-            EXPECT_TRUE(run.reason.endsWith(c.reason)) << c.what << ": " << run.reason.toStdString();
-        EXPECT_EQ(run.unreachable, c.unreachable) << c.what;
+            EXPECT_TRUE(run.Reason().endsWith(c.reason)) << c.what << ": " << run.Reason().toStdString();
+        // What the demo site's silence is told apart by.
+        const bool unreachable = c.kind == FailureKind::Refused || c.kind == FailureKind::HostNotFound ||
+                                 c.kind == FailureKind::ClosedAtOnce;
+        EXPECT_EQ(run.result.SiteUnreachable(), unreachable) << c.what;
         EXPECT_LT(run.ms, 5000) << c.what; // not left waiting for a Cancel
         if (c.what.find("closed mid-body") == std::string::npos) {
             EXPECT_EQ(run.body, "") << c.what;
@@ -226,18 +249,18 @@ TEST(Transfer, CancelWhileWaiting)
 {
     TLocalSite site({"--fault", "p=0=stall"});
     ASSERT_TRUE(site.IsRunning());
-    const FetchRun stalled =
-        Fetch(ListingUrl(site.BaseUrl(), 0, 0), 200, [](TTransferFlags& f) { f.Cancelled = true; });
-    EXPECT_EQ(stalled.result, TransferResult::Cancelled);
-    EXPECT_EQ(stalled.events, (Events{"headers", "closed", "finished"}));
+    const FetchRun stalled = Fetch(ListingUrl(site.BaseUrl(), 0, 0), 200, [](TTransfer& t) { t.Cancel(); });
+    EXPECT_EQ(stalled.result.kind, FailureKind::Cancelled);
+    EXPECT_EQ(stalled.events, (Events{"headers", "finished"}));
+    EXPECT_LT(stalled.ms, 5000);
 
     // A server that takes the connection and never answers.
     QTcpServer silentServer;
     ASSERT_TRUE(silentServer.listen(QHostAddress::LocalHost, 0));
     const FetchRun silent = Fetch("http://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/", 200,
-                                  [](TTransferFlags& f) { f.Cancelled = true; });
-    EXPECT_EQ(silent.result, TransferResult::Cancelled);
-    EXPECT_EQ(silent.events, (Events{"closed", "finished"}));
+                                  [](TTransfer& t) { t.Cancel(); });
+    EXPECT_EQ(silent.result.kind, FailureKind::Cancelled);
+    EXPECT_EQ(silent.events, (Events{"finished"}));
 }
 
 TEST(Transfer, SilenceEndsTheTransfer)
@@ -251,24 +274,24 @@ TEST(Transfer, SilenceEndsTheTransfer)
     struct Case {
         std::string what;
         std::string url;
-        bool unreachable;
+        FailureKind kind;
     };
     const Case cases[] = {
-        {"body stalls", ListingUrl(site.BaseUrl(), 0, 0), false},
-        {"no answer", "http://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/", true},
+        {"body stalls", ListingUrl(site.BaseUrl(), 0, 0), FailureKind::Stalled},
+        {"no answer", "http://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/", FailureKind::Silent},
     };
     for (const Case& c : cases) {
         const FetchRun run = Fetch(c.url, 200);
-        EXPECT_EQ(run.result, TransferResult::Failed) << c.what;
-        EXPECT_EQ(run.reason, QString("no answer for 1 s")) << c.what;
-        EXPECT_EQ(run.unreachable, c.unreachable) << c.what;
+        EXPECT_EQ(run.result.kind, c.kind) << c.what;
+        EXPECT_EQ(run.Reason(), QString("no answer for 1 s")) << c.what;
+        EXPECT_EQ(run.result.SiteUnreachable(), c.kind == FailureKind::Silent) << c.what;
         EXPECT_GE(run.ms, 900) << c.what;
         EXPECT_LT(run.ms, 5000) << c.what;
     }
     // A slow body that keeps coming is no stall: 512 bytes every 50 ms.
     TLocalSite slow({"--fault", "p=0=slow"});
     ASSERT_TRUE(slow.IsRunning());
-    EXPECT_EQ(Fetch(ListingUrl(slow.BaseUrl(), 0, 0), 200).result, TransferResult::Complete);
+    EXPECT_EQ(Fetch(ListingUrl(slow.BaseUrl(), 0, 0), 200).result.kind, FailureKind::None);
     SetStallSeconds(30);
 }
 
@@ -301,7 +324,7 @@ TEST(Transfer, RequestsLookAsABrowsersDoAndTakeTheSystemsProxy)
     qunsetenv("no_proxy");
     const FetchRun run = Fetch("http://orvel-site.invalid/db/database.cgi?x=1", 200);
     qunsetenv("http_proxy");
-    EXPECT_EQ(run.result, TransferResult::Complete) << run.reason.toStdString();
+    EXPECT_EQ(run.result.kind, FailureKind::None) << run.Reason().toStdString();
     EXPECT_EQ(run.body, "ok");
     const QList<QByteArray> lines = proxy.request.split('\n');
     ASSERT_FALSE(lines.isEmpty());
@@ -320,40 +343,63 @@ TEST(Transfer, CancelWinsWheneverItIsSeen)
     TDownloadSTream stream;
 
     // Pressed before the transfer began: nothing is sent.
-    TTransferFlags before;
-    before.Cancelled = true;
-    bool headers = false;
-    TTransferHooks noted;
-    noted.headersAccepted = [&](qint64) { headers = true; };
-    EXPECT_EQ(RunTransfer(url, 200, stream, before, noted), TransferResult::Cancelled);
-    EXPECT_FALSE(headers);
-    EXPECT_FALSE(before.Busy);
-
-    // Handled in the very pass that completed the body.
-    TTransferFlags late;
-    TTransferHooks atTheEnd;
-    atTheEnd.connectionClosed = [&] { late.Cancelled = true; };
-    EXPECT_EQ(RunTransfer(url, 200, stream, late, atTheEnd), TransferResult::Cancelled);
-    EXPECT_TRUE(late.Succeeded); // the body was complete; the Cancel still wins
+    {
+        TTransfer before(stream, url, 200);
+        bool headers = false;
+        QObject::connect(&before, &TTransfer::headersAccepted, [&] { headers = true; });
+        before.Cancel();
+        EXPECT_EQ(RunToEnd(before, 2000).kind, FailureKind::Cancelled);
+        EXPECT_FALSE(before.IsStarted());
+        EXPECT_FALSE(headers);
+    }
+    // After the last byte came, before the end was reported: the Cancel
+    // still wins, and finished comes once.
+    {
+        TTransfer late(stream, url, 200);
+        int finishedCount = 0;
+        QObject::connect(&late, &TJob::finished, [&] { ++finishedCount; });
+        bool cancelled = false;
+        QObject::connect(&late, &TJob::progress, [&](qint64 done, qint64 total) {
+            if (done == total && !cancelled) {
+                cancelled = true;
+                late.Cancel();
+            }
+        });
+        EXPECT_EQ(RunToEnd(late, 5000).kind, FailureKind::Cancelled);
+        EXPECT_TRUE(cancelled);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finishedCount, 1);
+    }
+    // Cancelled twice, and after it ended: nothing changes.
+    {
+        TTransfer done(stream, url, 200);
+        EXPECT_EQ(RunToEnd(done).kind, FailureKind::None);
+        done.Cancel();
+        done.Cancel();
+        EXPECT_EQ(done.Result().kind, FailureKind::None);
+    }
 }
 
-TEST(Transfer, ErrorInAHandlerLeavesTheTransfer)
-{
-    TLocalSite site;
-    ASSERT_TRUE(site.IsRunning());
-    TDownloadSTream stream;
-    TTransferFlags flags;
-    bool finished = false;
-    TTransferHooks hooks;
-    hooks.bodyBlock = [](int) { throw TOrvelError("Out of memory while expanding memory stream"); };
-    hooks.finished = [&] { finished = true; };
-    try {
-        RunTransfer(ListingUrl(site.BaseUrl(), 0, 0), 200, stream, flags, hooks);
-        FAIL() << "no error";
-    } catch (const TOrvelError& e) {
-        EXPECT_STREQ(e.what(), "Out of memory while expanding memory stream");
+// A stream that cannot grow past what the transfer reserves.
+class TSmallStream : public TDownloadSTream {
+protected:
+    char* Reallocate(std::int32_t& newCapacity) override
+    {
+        if (newCapacity > 2097152 + 102400)
+            throw TOrvelError("Out of memory while expanding memory stream");
+        return TDownloadSTream::Reallocate(newCapacity);
     }
-    EXPECT_TRUE(finished);
+};
+
+TEST(Transfer, ErrorWhileReceivingEndsTheTransfer)
+{
+    QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: 3145728\r\nConnection: close\r\n\r\n";
+    answer += QByteArray(3145728, 'x');
+    TCannedServer server(answer);
+    TSmallStream stream;
+    const FetchRun run = Fetch(server.Url(), 200, {}, &stream);
+    EXPECT_EQ(run.result.kind, FailureKind::Error);
+    EXPECT_EQ(run.Reason(), QString("Out of memory while expanding memory stream"));
 }
 
 } // namespace

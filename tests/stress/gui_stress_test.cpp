@@ -18,6 +18,7 @@
 // Built with the sanitizers, any memory or undefined-behaviour error ends
 // the run with a report.
 
+#include "app/flows/flow.h"
 #include "app/forms/PlayerForm.h"
 #include "app/forms/catalogue_list.h"
 #include "app/forms/file_list_box.h"
@@ -235,18 +236,6 @@ std::map<QString, QString> Walk(const QString& root)
     return entries;
 }
 
-// The inodes of a folder's files: a file extracted again is a new one.
-std::map<QString, ino_t> Inodes(const QString& folder)
-{
-    std::map<QString, ino_t> inodes;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st) == 0)
-            inodes[name] = st.st_ino;
-    }
-    return inodes;
-}
-
 // The folders of one run: the user's home, configuration, cache, temporary
 // and runtime folders are all in it, so that any write is seen.
 struct TStressRoot {
@@ -268,17 +257,20 @@ public:
     void Attach(TTestWindow& window)
     {
         window_ = &window;
-        QObject::connect(
-            window.form.get(), &TOrvelPlayerForm::statusShown, window.form.get(), [this](const QString& text) {
-                if (text == QLatin1String("Updateing orvel database ..."))
-                    ++flowsStarted_[Update];
-                else if (text == QLatin1String("Downloading Muse data file ..."))
-                    ++flowsStarted_[Fetch];
-                else if (text.startsWith(QLatin1String("Playing ")) || text.startsWith(QLatin1String("Cannot play ")))
-                    ++flowsStarted_[Play];
-                else if (text.startsWith(QLatin1String("Extract ")))
-                    ++flowsStarted_[Extract];
-            });
+        // A flow that begins to act says so; one with nothing to do does not.
+        const std::pair<const char*, TFlowKind> flows[] = {
+            {"UpdateFlow", Update}, {"FetchFlow", Fetch}, {"ExtractFlow", Extract}, {"PlayFlow", Play}};
+        for (const auto& [name, kind] : flows) {
+            TFlow* flow = window.form->findChild<TFlow*>(QString::fromLatin1(name));
+            QVERIFY2(flow, name);
+            QObject::connect(flow, &TFlow::started, window.form.get(), [this, kind = kind] { ++flowsStarted_[kind]; });
+        }
+        // A score Muse cannot be started on is told at once, without a flow.
+        QObject::connect(window.form.get(), &TOrvelPlayerForm::statusShown, window.form.get(),
+                         [this](const QString& text) {
+                             if (text.startsWith(QLatin1String("Cannot play ")))
+                                 ++flowsStarted_[Play];
+                         });
     }
 
     void Run(std::uint32_t seed, const std::string& siteBase)
@@ -576,8 +568,6 @@ private:
         std::optional<TFlowKind> expected;
         QWidget* viewport = Seam(Form()).List()->viewport();
         TFileListBox* files = Seam(Form()).Files();
-        const QString selectedFolder = Form().MusicFolderFor(Form().SelectedFileName());
-        const std::map<QString, ino_t> inodesBefore = Inodes(selectedFolder);
         const auto startedBefore = flowsStarted_;
 
         switch (command) {
@@ -681,14 +671,12 @@ private:
         case CommandCount: break;
         }
 
-        // The flow ran inside the event; it has ended, or its dialog is
-        // being answered by later events.
+        // The flow began inside the event; it goes on on its own, its dialog
+        // answered by later events.
         if (expected)
             ++figures_.applicable[command];
         for (int flow = 0; flow < FlowKinds; ++flow)
             figures_.started[command][flow] += flowsStarted_[flow] - startedBefore[flow];
-        if (command == DataMenuCommand && expected == Extract && Inodes(selectedFolder) != inodesBefore)
-            ++figures_.started[command][Extract], ++flowsStarted_[Extract];
         if (expected && flowsStarted_[*expected] == startedBefore[*expected])
             Finding(QStringLiteral("%1 started no %2").arg(CommandNames[command], FlowNames[*expected]));
     }
@@ -708,7 +696,6 @@ private:
         const std::string selected = Form().SelectedFileName();
         const bool hasArchive = SelectedHasArchive();
         const auto startedBefore = flowsStarted_;
-        const std::map<QString, ino_t> inodesBefore = Inodes(Form().MusicFolderFor(selected));
         const TPlayerMenus& m = Seam(Form()).Menus();
         std::optional<TFlowKind> expected;
         if (!selected.empty() && item->isEnabled()) {
@@ -725,8 +712,6 @@ private:
         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
         for (int flow = 0; flow < FlowKinds; ++flow)
             figures_.started[RightClickRow][flow] += flowsStarted_[flow] - startedBefore[flow];
-        if (expected == Extract && Inodes(Form().MusicFolderFor(selected)) != inodesBefore)
-            ++figures_.started[RightClickRow][Extract], ++flowsStarted_[Extract];
         if (expected && flowsStarted_[*expected] == startedBefore[*expected])
             Finding(QStringLiteral("the pop-up's \"%1\" started no %2").arg(item->text(), FlowNames[*expected]));
     }
@@ -855,6 +840,7 @@ void GuiStressTest::randomUserEvents()
             // A catalogue to start from.
             Seam(window).SetSite(calm.BaseUrl(), calm.BaseUrl());
             Seam(window).Menus().UpdateDatabaseCommand->trigger();
+            QVERIFY(WaitForIdle(window));
             QCOMPARE(window->Catalogue().Master().Count(), kPieces);
         }
         // A few sequences per run of the window, then shut-down and start-up.

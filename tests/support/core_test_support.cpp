@@ -1,5 +1,10 @@
 #include "core_test_support.h"
 
+#include "base/job.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mount.h>
@@ -177,4 +182,23 @@ TReadOnlyFolder::~TReadOnlyFolder()
     if (mounted_)
         ::umount2(folder_.c_str(), MNT_DETACH);
     ::chmod(folder_.c_str(), 0755);
+}
+
+orvel::TFailure RunToEnd(orvel::TJob& job, int timeoutMs)
+{
+    QEventLoop loop;
+    bool emitted = false;
+    QObject::connect(&job, &orvel::TJob::finished, &loop, [&] {
+        emitted = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!job.IsStarted() && !job.IsFinished())
+        job.Start();
+    if (!emitted)
+        loop.exec();
+    if (!emitted)
+        return orvel::TFailure::Of(orvel::FailureKind::Error, {},
+                                   QStringLiteral("the job did not finish within %1 ms").arg(timeoutMs));
+    return job.Result();
 }

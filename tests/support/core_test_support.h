@@ -72,3 +72,14 @@ private:
     bool mounted_ = false;
     std::string problem_;
 };
+
+namespace orvel {
+class TJob;
+struct TFailure;
+} // namespace orvel
+
+// Starts job (unless it is started already) and runs the event loop until
+// it has said it finished; returns what it finished with, or an Error
+// saying so when it did not within timeoutMs. A job that finished before
+// the call is waited for until timeoutMs.
+orvel::TFailure RunToEnd(orvel::TJob& job, int timeoutMs = 60000);

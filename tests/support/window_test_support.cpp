@@ -163,6 +163,11 @@ TTestWindow StartWindow()
     return window;
 }
 
+bool WaitForIdle(const TOrvelPlayerForm& form, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !Seam(form).Busy(); }, timeoutMs);
+}
+
 void StartEveryFlowWhenStatusShown(TTestWindow& window, const QString& text)
 {
     TOrvelPlayerForm* form = window.form.get();

@@ -99,6 +99,14 @@ inline orvel::TPlayerFormSeam Seam(const std::unique_ptr<orvel::TOrvelPlayerForm
     return orvel::TPlayerFormSeam(*form);
 }
 
+// Runs the event loop until no flow runs in the window: true, or false when
+// one still runs after timeoutMs.
+bool WaitForIdle(const orvel::TOrvelPlayerForm& form, int timeoutMs = 60000);
+inline bool WaitForIdle(const TTestWindow& window, int timeoutMs = 60000)
+{
+    return WaitForIdle(*window.form, timeoutMs);
+}
+
 // Once the status line shows text, the user starts every flow there is
 // (Ctrl+U, Enter, Ctrl+M and the two force commands) and quits, all from
 // the events processed while the line is painted, that is, in the middle of

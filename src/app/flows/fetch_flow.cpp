@@ -3,74 +3,112 @@
 #include "app/catalogue_state.h"
 #include "app/flows/extract_flow.h"
 #include "app/flows/flow_window.h"
-#include "app/flows/site_problem.h"
-#include "base/orvel_error.h"
+#include "app/flows/job_factory.h"
+#include "app/flows/site_address.h"
+#include "app/status_texts.h"
 #include "base/utf8_text.h"
-#include "fetch/forms/DlLzhDlg.h"
+#include "fetch/fetch_job.h"
 
 namespace orvel {
 
-TFetchFlow::TFetchFlow(TFlowWindow& window, TCatalogueState& state, TDownloadLzhDialog& dialog, TExtractFlow& extract)
-    : window_(window), state_(state), dialog_(dialog), extract_(extract)
+TFetchFlow::TFetchFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, TExtractFlow& extract,
+                       QObject* parent)
+    : TFlow(parent), window_(window), state_(state), jobs_(jobs), extract_(extract)
 {
 }
 
-void TFetchFlow::Run(bool force, const std::string& rankingBaseUrl)
+TFetchFlow::~TFetchFlow() = default;
+
+void TFetchFlow::Start(const TPiece& piece, bool force, const std::string& rankingBaseUrl)
 {
-    // The piece is taken now: the user may select another row while the
-    // download runs.
-    const int row = window_.SelectedRow();
-    if (row < 0 || row >= state_.Display().Count())
-        return;
-    const TOrvelDBRecord& record = state_.Display().GetRecord(row);
-    const std::string number(record.GetField(Number));
-    const std::string file(record.GetField(File));
-    const QString failed = QStringLiteral("Download %1 !!! FAILED !!!.").arg(FromUtf8(file));
+    piece_ = piece;
+    const std::string& file = piece_.file;
     const QString archive = state_.ArchivePath(file);
     if (archive.isEmpty()) {
-        window_.ShowStatus(failed);
+        window_.ShowStatus(DownloadFailedText(file));
         return;
     }
     if (!force && state_.HasArchive(file))
         return;
-    if (const QString problem = SiteProblem(rankingBaseUrl); !problem.isEmpty()) {
-        window_.ShowStatus(failed, problem);
+    Begin();
+    if (const TFailure problem = SiteAddressFailure(rankingBaseUrl); problem.Failed()) {
+        Fail(problem);
         return;
     }
+    window_.ShowStatus(DownloadStartedText());
+    state_.SetMark(file, StateDownloading);
+    fetch_ = jobs_.Fetch(rankingBaseUrl, piece_.number, file);
+    window_.ShowFetchJob(*fetch_);
+    connect(fetch_.get(), &TJob::finished, this, &TFetchFlow::Fetched);
+}
 
-    window_.ShowStatus(QStringLiteral("Downloading Muse data file ..."));
-    window_.SetRecordStatus(file, StateDownloading);
-    // However the fetch ends, also by an error, the mark says what is on
-    // disk: "+" while an archive is there (a failed force download keeps
-    // the old one), "" when none is; and the archive's bytes are released.
-    struct EndOfFetch {
-        TFlowWindow& window;
-        TCatalogueState& state;
-        TDownloadLzhDialog& dialog;
-        const std::string& file;
-        ~EndOfFetch()
-        {
-            dialog.Stream.Clear();
-            window.SetRecordStatus(file, state.HasArchive(file) ? StateDownloaded : StateNone);
-        }
-    } endOfFetch{window_, state_, dialog_, file};
+void TFetchFlow::Cancel()
+{
+    if (save_)
+        save_->Cancel();
+    else if (fetch_)
+        fetch_->Cancel();
+    else
+        extract_.Cancel();
+}
 
-    dialog_.RankingBaseUrl = rankingBaseUrl;
-    if (!dialog_.Execute(number, file)) {
-        window_.ShowStatus(failed, dialog_.FailureReason());
+void TFetchFlow::Release()
+{
+    // The job may be the one whose signal runs now; the archive's bytes go
+    // with it.
+    if (fetch_)
+        fetch_.release()->deleteLater();
+    if (save_)
+        save_.release()->deleteLater();
+}
+
+void TFetchFlow::Fail(const TFailure& failure)
+{
+    Release();
+    if (failure.kind == FailureKind::Error)
+        window_.ReportError(failure.detail);
+    window_.ShowStatus(DownloadFailedText(piece_.file), Reason(failure));
+    // "+" while an archive is there (a failed force download keeps the old
+    // one), "" when none is.
+    state_.MarkFromDisk(piece_.file);
+    End();
+}
+
+void TFetchFlow::Fetched(const TFailure& result)
+{
+    if (result.kind == FailureKind::NoArchiveLink || result.kind == FailureKind::LinkMismatch) {
+        // The same box either way; the reason tells the site's fault from
+        // the catalogue's.
+        window_.Tell(MismatchText(), [this, result] { Fail(result); });
         return;
     }
-    try {
-        // Replaced atomically: a failed save keeps the archive that was there.
-        dialog_.Stream.SaveToFile(archive.toStdString());
-    } catch (const TOrvelError& e) {
-        window_.ShowStatus(failed, QStringLiteral("cannot write %1: %2").arg(FromUtf8(file), FromUtf8(e.Reason())));
+    if (result.Failed()) {
+        Fail(result);
         return;
     }
-    dialog_.Stream.Clear();
-    window_.ShowStatus(QStringLiteral("Download %1 success.").arg(FromUtf8(file)));
-    window_.SetRecordStatus(file, StateDownloaded);
-    extract_.Run(file);
+    // Replaced atomically: a failed or cancelled save keeps the archive
+    // that was there.
+    save_ = jobs_.Save(fetch_->Archive(), state_.ArchivePath(piece_.file), FromUtf8(piece_.file));
+    fetch_.release()->deleteLater();
+    window_.ShowBackgroundJob(*save_, QStringLiteral("Saving %1").arg(FromUtf8(piece_.file)));
+    connect(save_.get(), &TJob::finished, this, &TFetchFlow::Saved);
+}
+
+void TFetchFlow::Saved(const TFailure& result)
+{
+    if (result.Failed()) {
+        Fail(result);
+        return;
+    }
+    Release();
+    window_.ShowStatus(DownloadSucceededText(piece_.file));
+    state_.SetMark(piece_.file, StateDownloaded);
+    connect(&extract_, &TFlow::finished, this, [this] { End(); }, Qt::SingleShotConnection);
+    extract_.Start(piece_.file);
+    if (!extract_.IsRunning()) {
+        disconnect(&extract_, &TFlow::finished, this, nullptr);
+        End();
+    }
 }
 
 } // namespace orvel

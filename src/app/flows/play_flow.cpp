@@ -2,14 +2,13 @@
 
 #include "app/flows/flow_window.h"
 #include "app/muse_command.h"
-#include "base/orvel_error.h"
-#include "ui/error_report.h"
+#include "app/status_texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryFile>
@@ -32,24 +31,18 @@ QSet<QProcess*>& RunningPlayers()
 
 } // namespace
 
-TPlayFlow::TPlayFlow(TFlowWindow& window, QObject* parent) : QObject(parent), window_(window) {}
+TPlayFlow::TPlayFlow(TFlowWindow& window, QObject* parent) : TFlow(parent), window_(window) {}
 
-void TPlayFlow::Run()
+void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32_t options)
 {
-    const QString score = window_.SelectedFile();
-    const QFileInfo info(score);
-    if (score.isEmpty() || info.suffix().compare(QLatin1String("mus"), Qt::CaseInsensitive) != 0)
-        return;
-    if (!QFileInfo(window_.MusePath()).isFile() && !window_.SelectMusePath())
-        return;
-    const QString musePath = window_.MusePath();
-    const std::uint32_t options = window_.MuseOptions();
+    const QString name = QFileInfo(score).fileName();
     const TMuseLaunch launch = MuseLaunchFor(musePath, options, score, FindWine(), JapaneseUtf8Locale());
     if (!launch.problem.isEmpty()) {
-        window_.ShowStatus(QStringLiteral("Cannot play %1: %2.").arg(info.fileName(), launch.problem));
+        window_.ShowStatus(CannotPlayText(name, launch.problem));
         return;
     }
-    window_.ShowStatus(QStringLiteral("Playing %1 ...").arg(info.fileName()));
+    Begin();
+    window_.ShowStatus(PlayingText(name));
 
     // Without a parent: a Muse still playing when the program ends goes on,
     // and its error output goes to a file rather than a pipe that would
@@ -70,45 +63,50 @@ void TPlayFlow::Run()
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(log->open() ? log->fileName() : QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(10000)) {
-        const QString error = process->errorString();
-        delete process;
-        window_.ShowStatus(QStringLiteral("Muse did not start: %1").arg(error));
-        throw TOrvelError(
+
+    const bool windows32Bit = IsWindows32BitProgram(musePath);
+    connect(process, &QProcess::errorOccurred, this, [this, process, musePath, options, score](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        const QString why = process->errorString();
+        process->deleteLater();
+        window_.ShowStatus(MuseDidNotStartText(why));
+        window_.ReportError(
             QStringLiteral("Unable to run \"%1\": %2")
                 .arg(QString::fromStdString(MuseCommandLine(musePath.toStdString(), options, score.toStdString())),
-                     error)
-                .toStdString());
-    }
-    if (log->isOpen()) {
-        // By name: the object's own remove() would close it too.
-        QFile::remove(log->fileName());
-        log->setAutoRemove(false);
-    }
-
-    // Watched for its first seconds only: later, its failures are Muse's to
-    // tell. The process object goes once it has ended.
-    auto* watch = new QTimer(process);
-    watch->setSingleShot(true);
-    watch->start(WatchMs);
-    connect(watch, &QTimer::timeout, process, [log] { delete log; });
-    RunningPlayers().insert(process);
-    const bool windows32Bit = IsWindows32BitProgram(musePath);
-    connect(process, &QProcess::finished, this,
-            Reported([this, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
-                const bool crashed = status == QProcess::CrashExit;
-                if (log && (crashed || exitCode != 0)) {
-                    const QByteArray errors = log->isOpen() && log->seek(0) ? log->read(64 * 1024) : QByteArray();
-                    window_.ShowStatus(QStringLiteral("Muse did not start: %1")
-                                           .arg(MuseStartFailure(errors, exitCode, crashed, windows32Bit)));
-                }
-            }));
-    // Connected after the report above, which still reads the log.
-    connect(process, &QProcess::finished, process, [process] {
-        RunningPlayers().remove(process);
-        process->deleteLater();
+                     why));
+        End();
     });
+    connect(process, &QProcess::started, this, [this, process, log, windows32Bit] {
+        if (log && log->isOpen()) {
+            // By name: the object's own remove() would close it too.
+            QFile::remove(log->fileName());
+            log->setAutoRemove(false);
+        }
+        // Watched for its first seconds only: later, its failures are
+        // Muse's to tell. The process object goes once it has ended.
+        auto* watch = new QTimer(process);
+        watch->setSingleShot(true);
+        watch->start(WatchMs);
+        connect(watch, &QTimer::timeout, process, [log] { delete log; });
+        RunningPlayers().insert(process);
+        connect(process, &QProcess::finished, this,
+                [this, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
+                    const bool crashed = status == QProcess::CrashExit;
+                    if (log && (crashed || exitCode != 0)) {
+                        const QByteArray errors = log->isOpen() && log->seek(0) ? log->read(64 * 1024) : QByteArray();
+                        window_.ShowStatus(
+                            MuseDidNotStartText(MuseStartFailure(errors, exitCode, crashed, windows32Bit)));
+                    }
+                });
+        // Connected after the report above, which still reads the log.
+        connect(process, &QProcess::finished, process, [process] {
+            RunningPlayers().remove(process);
+            process->deleteLater();
+        });
+        End();
+    });
+    process->start();
 }
 
 } // namespace orvel

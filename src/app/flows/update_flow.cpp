@@ -2,11 +2,12 @@
 
 #include "app/catalogue_state.h"
 #include "app/flows/flow_window.h"
-#include "app/flows/site_problem.h"
+#include "app/flows/job_factory.h"
+#include "app/flows/site_address.h"
+#include "app/status_texts.h"
+#include "base/orvel_error.h"
 #include "catalogue/site_urls.h"
-#include "update/forms/DlDataDlg.h"
-
-#include <QMessageBox>
+#include "update/update_job.h"
 
 #include <algorithm>
 #include <string_view>
@@ -14,47 +15,85 @@
 
 namespace orvel {
 
-TUpdateFlow::TUpdateFlow(TFlowWindow& window, TCatalogueState& state, TDownloadDatabaseDialog& dialog)
-    : window_(window), state_(state), dialog_(dialog)
+TUpdateFlow::TUpdateFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, QObject* parent)
+    : TFlow(parent), window_(window), state_(state), jobs_(jobs)
 {
 }
 
-namespace {
+TUpdateFlow::~TUpdateFlow() = default;
 
-// "1 new piece, 3 gone".
-QString Changes(int added, int gone)
+void TUpdateFlow::Start(const std::string& catalogueBaseUrl)
 {
-    return (added == 1 ? QStringLiteral("1 new piece") : QStringLiteral("%L1 new pieces").arg(added)) +
-           QStringLiteral(", %L1 gone").arg(gone);
+    Begin();
+    baseUrl_ = catalogueBaseUrl;
+    demoSiteSilent_ = false;
+    if (const TFailure problem = SiteAddressFailure(baseUrl_); problem.Failed()) {
+        Fail(problem);
+        return;
+    }
+    window_.ShowStatus(UpdateStartedText());
+    job_ = jobs_.Update(baseUrl_);
+    window_.ShowUpdateJob(*job_);
+    connect(job_.get(), &TJob::finished, this, &TUpdateFlow::Downloaded);
 }
 
-} // namespace
-
-TUpdateFlow::Outcome TUpdateFlow::Run(const std::string& catalogueBaseUrl)
+void TUpdateFlow::Cancel()
 {
-    const QString failed = QStringLiteral("Update Orvel database !!! FAILED !!!.");
-    if (const QString problem = SiteProblem(catalogueBaseUrl); !problem.isEmpty()) {
-        window_.ShowStatus(failed, problem);
-        return Done;
+    if (job_)
+        job_->Cancel();
+}
+
+void TUpdateFlow::Release()
+{
+    // The job may be the one whose signal runs now.
+    if (job_)
+        job_.release()->deleteLater();
+}
+
+void TUpdateFlow::Fail(const TFailure& failure)
+{
+    Release();
+    if (failure.kind == FailureKind::Error)
+        window_.ReportError(failure.detail);
+    window_.ShowStatus(UpdateFailedText(), Reason(failure));
+    // A first start points at the local demo site, which most people do
+    // not run: the window then leads to the site's setting.
+    demoSiteSilent_ = baseUrl_ == DefaultSiteBaseUrl && failure.SiteUnreachable();
+    End();
+}
+
+void TUpdateFlow::Downloaded(const TFailure& result)
+{
+    if (result.Failed()) {
+        Fail(result);
+        return;
     }
-    window_.ShowStatus(QStringLiteral("Updateing orvel database ..."));
-    dialog_.CatalogueBaseUrl = catalogueBaseUrl;
-    if (!dialog_.Execute()) {
-        window_.ShowStatus(failed, dialog_.FailureReason());
-        // A first start points at the local demo site, which most people do
-        // not run: the window then leads to the site's setting.
-        return catalogueBaseUrl == DefaultSiteBaseUrl && dialog_.SiteUnreachable() ? NoDemo : Done;
-    }
-    window_.ShowStatus(QStringLiteral("Now processing data. Wait for a while, please."));
-    TOrvelDatabase& downloaded = dialog_.DownloadedDatabase;
+    window_.ShowStatus(UpdateProcessingText());
+    TOrvelDatabase& downloaded = job_->Records();
     state_.CarryMarksOver(downloaded);
     // A site that lost most of its pages would take most of the catalogue
     // with it: the user decides.
     const int current = state_.Master().Count();
-    if (2LL * downloaded.Count() < current && !ReplaceWithSmaller(downloaded.Count(), current)) {
-        window_.ShowStatus(failed, QStringLiteral("you kept your catalogue of %L1 pieces").arg(current));
-        return Done;
+    if (2LL * downloaded.Count() >= current) {
+        ReplaceCatalogue();
+        return;
     }
+    window_.Ask(QStringLiteral("ReplaceCatalogueQuestion"),
+                QStringLiteral("The site's listing gives a catalogue of %L1 pieces; yours holds %L2.\n\n"
+                               "A site that lost most of its pages answers so. Replace your catalogue with it?")
+                    .arg(downloaded.Count())
+                    .arg(current),
+                [this, current](bool yes) {
+                    if (yes)
+                        ReplaceCatalogue();
+                    else
+                        Fail(TFailure::Of(FailureKind::KeptCatalogue, {}, {}, current));
+                });
+}
+
+void TUpdateFlow::ReplaceCatalogue()
+{
+    const TOrvelDatabase& downloaded = job_->Records();
     // What changed, told with the success: pieces the catalogue did not
     // have, and pieces it loses.
     std::unordered_set<std::string_view> before;
@@ -69,24 +108,21 @@ TUpdateFlow::Outcome TUpdateFlow::Run(const std::string& catalogueBaseUrl)
     }
     const int gone = static_cast<int>(
         std::count_if(before.begin(), before.end(), [&](std::string_view f) { return !after.count(f); }));
-    const QString changes = Changes(added, gone);
-    state_.Replace(downloaded);
+    const QString changes = UpdateChangesText(added, gone);
+    try {
+        state_.Replace(downloaded);
+    } catch (const TOrvelError& e) {
+        // The catalogue in memory is the new one; a file that could not be
+        // written is reported, and the list keeps its rows.
+        Release();
+        window_.ReportError(QString::fromUtf8(e.what()));
+        End();
+        return;
+    }
+    Release();
     window_.RestoreDatabase();
-    window_.ShowStatus(QStringLiteral("Update Orvel database success."), changes);
-    return Done;
-}
-
-bool TUpdateFlow::ReplaceWithSmaller(int newCount, int currentCount)
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("OrvelPlayer"),
-                    QStringLiteral("The site's listing gives a catalogue of %L1 pieces; yours holds %L2.\n\n"
-                                   "A site that lost most of its pages answers so. Replace your catalogue with it?")
-                        .arg(newCount)
-                        .arg(currentCount),
-                    QMessageBox::Yes | QMessageBox::No, window_.Window());
-    box.setObjectName(QStringLiteral("ReplaceCatalogueQuestion"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    window_.ShowStatus(UpdateSucceededText(), changes);
+    End();
 }
 
 } // namespace orvel

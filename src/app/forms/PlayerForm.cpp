@@ -2,6 +2,7 @@
 
 #include "app/flows/extract_flow.h"
 #include "app/flows/fetch_flow.h"
+#include "app/flows/flow.h"
 #include "app/flows/play_flow.h"
 #include "app/flows/update_flow.h"
 #include "app/forms/SiteDlg.h"
@@ -12,15 +13,19 @@
 #include "app/pane_text.h"
 #include "app/player_settings.h"
 #include "base/utf8_text.h"
+#include "base/version.h"
 #include "catalogue/forms/SearchDlg.h"
 #include "catalogue/site_urls.h"
+#include "fetch/fetch_job.h"
+#include "fetch/forms/DlLzhDlg.h"
 #include "ui/data_dir_dialog.h"
 #include "ui/error_report.h"
+#include "ui/job_status.h"
 #include "ui/widgets.h"
+#include "update/forms/DlDataDlg.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,9 +52,8 @@ TOrvelPlayerForm::TOrvelPlayerForm(QWidget* parent)
 {
     CreateComponents();
     menus_ = std::make_unique<TPlayerMenus>(*this);
+    CreateFlows();
     ConnectCommands();
-    extractFlow_ = std::make_unique<TExtractFlow>(*this, state_);
-    playFlow_ = std::make_unique<TPlayFlow>(*this);
     FormCreate();
 }
 
@@ -58,10 +62,30 @@ TOrvelPlayerForm::~TOrvelPlayerForm() = default;
 void TOrvelPlayerForm::AttachDialogs(const TDialogs& dialogs)
 {
     dialogs_ = dialogs;
-    if (dialogs_.downloadDatabase)
-        updateFlow_ = std::make_unique<TUpdateFlow>(*this, state_, *dialogs_.downloadDatabase);
-    if (dialogs_.downloadLzh)
-        fetchFlow_ = std::make_unique<TFetchFlow>(*this, state_, *dialogs_.downloadLzh, *extractFlow_);
+}
+
+void TOrvelPlayerForm::CreateFlows()
+{
+    runner_ = new TFlowRunner(this);
+    extractFlow_ = new TExtractFlow(*this, state_, jobs_, this);
+    fetchFlow_ = new TFetchFlow(*this, state_, jobs_, *extractFlow_, this);
+    updateFlow_ = new TUpdateFlow(*this, state_, jobs_, this);
+    playFlow_ = new TPlayFlow(*this, this);
+    extractFlow_->setObjectName(QStringLiteral("ExtractFlow"));
+    fetchFlow_->setObjectName(QStringLiteral("FetchFlow"));
+    updateFlow_->setObjectName(QStringLiteral("UpdateFlow"));
+    playFlow_->setObjectName(QStringLiteral("PlayFlow"));
+    connect(updateFlow_, &TFlow::finished, this, Reported([this] {
+                if (updateFlow_->DemoSiteSilent())
+                    OfferSiteSettings();
+            }));
+    connect(runner_, &TFlowRunner::busyChanged, this, Reported([this](bool busy) {
+                UpdateCommands();
+                if (!busy && closeRequested_) {
+                    closeRequested_ = false;
+                    QTimer::singleShot(0, this, &QWidget::close);
+                }
+            }));
 }
 
 // ---------------------------------------------------------------------------
@@ -126,6 +150,8 @@ void TOrvelPlayerForm::CreateComponents()
     StatusDetail->setTextFormat(Qt::PlainText);
     StatusDetail->setForegroundRole(QPalette::PlaceholderText);
     statusBar()->addWidget(StatusDetail, 1);
+    JobStatus = new TJobStatus(statusBar());
+    statusBar()->addPermanentWidget(JobStatus);
 
     StartTimer = MakeTimer(this, "StartTimer", 100, true);
     ClearStatusTimer = MakeTimer(this, "ClearStatusTimer", 10000, true);
@@ -172,6 +198,9 @@ void TOrvelPlayerForm::ConnectCommands()
     connect(FileListBox, &QListWidget::itemDoubleClicked, this, Reported([this] { FileListBoxDblClick(); }));
     connect(FileListBox, &TFileListBox::enterPressed, this, Reported([this] { FileListBoxKeyPress(); }));
     connect(FilterEdit, &QLineEdit::textChanged, this, Reported([this] { FilterEditChange(); }));
+    // The list follows the catalogue: rows replaced, or one row's mark.
+    connect(&state_, &TCatalogueState::rowsReset, this, [this] { ReloadListRows(); });
+    connect(&state_, &TCatalogueState::rowChanged, listModel_, &TCatalogueListModel::RowChanged);
     LetWindowShortcutsWin(FilterEdit, this);
     // Ctrl+F finds, Esc in the field shows everything again.
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -207,46 +236,20 @@ void TOrvelPlayerForm::CreateHeaderSections()
 
 void TOrvelPlayerForm::UpdateCommands()
 {
-    const bool idle = !busy_;
+    const bool idle = !runner_->IsBusy();
     for (QAction* command : menus_->CommandsIdleOnly())
         command->setEnabled(idle);
     // The search stays greyed out for good.
     menus_->SearchCommand->setEnabled(false);
     menus_->SearchPopupCommand->setEnabled(false);
-    OrvelListBox->SetCommandsEnabled(idle);
-    FileListBox->SetCommandsEnabled(idle);
     OrvelListBox->header()->setSectionsClickable(idle);
     FilterEdit->setEnabled(idle);
 }
 
-void TOrvelPlayerForm::RunFlow(const std::function<void()>& flow)
+void TOrvelPlayerForm::TakeChoice()
 {
-    // Events are processed inside a flow; a flow started there would run
-    // nested in the first one.
-    if (busy_)
-        return;
-    // The piece a flow acts on is the user's choice, even where the filter
-    // selected it.
     if (!SelectedFileName().empty())
-        chosenFile_ = SelectedFileName();
-    struct Busy {
-        TOrvelPlayerForm& form;
-        explicit Busy(TOrvelPlayerForm& f) : form(f)
-        {
-            form.busy_ = true;
-            form.UpdateCommands();
-        }
-        ~Busy()
-        {
-            form.busy_ = false;
-            form.UpdateCommands();
-            if (form.closeAfterFlow_) {
-                form.closeAfterFlow_ = false;
-                QTimer::singleShot(0, &form, &QWidget::close);
-            }
-        }
-    } busy(*this);
-    flow();
+        state_.SetChosen(SelectedFileName());
 }
 
 void TOrvelPlayerForm::showEvent(QShowEvent* event)
@@ -257,8 +260,8 @@ void TOrvelPlayerForm::showEvent(QShowEvent* event)
 
 void TOrvelPlayerForm::closeEvent(QCloseEvent* event)
 {
-    if (busy_) {
-        closeAfterFlow_ = true;
+    if (runner_->IsBusy()) {
+        closeRequested_ = true;
         event->ignore();
         return;
     }
@@ -301,11 +304,8 @@ void TOrvelPlayerForm::RestoreDatabase()
         const QSignalBlocker quiet(FilterEdit);
         FilterEdit->clear();
     }
-    sorted_ = false;
     state_.Restore();
-    ReloadListRows();
     SelectByFileName(selected);
-    sortAscending_ = false;
 }
 
 void TOrvelPlayerForm::SortDatabase(int column)
@@ -313,12 +313,7 @@ void TOrvelPlayerForm::SortDatabase(int column)
     const std::string selected = SelectedFileName();
     if (selected.empty())
         return;
-    sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
-    sortColumn_ = column;
-    sorted_ = true;
-    state_.Display().Sort(ListColumns[static_cast<std::size_t>(column)].field, sortAscending_);
-    ReloadListRows();
-    OrvelListBox->viewport()->repaint();
+    state_.SortByColumn(column);
     SelectByFileName(selected);
 }
 
@@ -326,12 +321,10 @@ void TOrvelPlayerForm::FilterEditChange()
 {
     // The piece the user chose stays chosen: selected while the filter
     // shows it, and again once the filter is cleared.
-    const std::string chosen = chosenFile_;
-    state_.ShowMatching(FilterEdit->text().toStdString(),
-                        sorted_ ? ListColumns[static_cast<std::size_t>(sortColumn_)].field : -1, sortAscending_);
-    ReloadListRows();
+    const std::string chosen = state_.Chosen();
+    state_.Filter(FilterEdit->text().toStdString());
     SelectByFileName(chosen);
-    chosenFile_ = chosen;
+    state_.SetChosen(chosen);
 }
 
 void TOrvelPlayerForm::ReloadListRows()
@@ -340,22 +333,69 @@ void TOrvelPlayerForm::ReloadListRows()
     OrvelListBox->Quietly([this] { listModel_->ReloadRows(); });
 }
 
-void TOrvelPlayerForm::SetRecordStatus(const std::string& fileName, int status)
-{
-    if (const int row = state_.SetMark(fileName, status); row >= 0)
-        listModel_->RowChanged(row);
-}
-
 void TOrvelPlayerForm::ShowStatus(const QString& text, const QString& detail)
 {
     StatusText->setText(text);
     StatusDetail->setText(detail);
     StatusText->setToolTip(detail);
     emit statusShown(text, detail);
-    // Painted before the caller goes on with a long operation.
-    QCoreApplication::processEvents();
     ClearStatusTimer->stop();
     ClearStatusTimer->start();
+}
+
+void TOrvelPlayerForm::ShowUpdateJob(TUpdateJob& job)
+{
+    if (dialogs_.downloadDatabase)
+        dialogs_.downloadDatabase->Execute(job);
+    else
+        job.Start();
+}
+
+void TOrvelPlayerForm::ShowFetchJob(TFetchJob& job)
+{
+    if (dialogs_.downloadLzh)
+        dialogs_.downloadLzh->Execute(job);
+    else
+        job.Start();
+}
+
+void TOrvelPlayerForm::ShowBackgroundJob(TJob& job, const QString& text)
+{
+    JobStatus->Run(job, text);
+}
+
+void TOrvelPlayerForm::Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer)
+{
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("OrvelPlayer"), question,
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setObjectName(name);
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this,
+            Reported([answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); }));
+    box->open();
+}
+
+void TOrvelPlayerForm::Tell(const QString& message, std::function<void()> closed)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("OrvelPlayer"), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, Reported([closed = std::move(closed)] { closed(); }));
+    box->open();
+}
+
+void TOrvelPlayerForm::ReportError(const QString& message)
+{
+    ShowErrorReport(message);
+}
+
+void TOrvelPlayerForm::ShowPiece(const std::string& file, const QString& folder)
+{
+    // The pane always shows the selected row's folder.
+    if (SelectedFileName() != file && state_.Display().Find(File, file) >= 0)
+        SelectByFileName(file);
+    else
+        ShowFolder(folder);
 }
 
 void TOrvelPlayerForm::ClearStatusTimerTimer()
@@ -390,15 +430,15 @@ QString TOrvelPlayerForm::SelectedFile() const
 
 void TOrvelPlayerForm::OrvelListBoxClick()
 {
-    chosenFile_ = SelectedFileName();
+    state_.SetChosen(SelectedFileName());
     // No row, no files: not those of whatever folder the program runs in.
-    if (chosenFile_.empty()) {
+    if (state_.Chosen().empty()) {
         ShowFolder(QString());
         return;
     }
     // Shown as it is: a piece's folder is made when something is extracted
     // into it, not when the selection passes over it.
-    ShowFolder(MusicFolderFor(chosenFile_));
+    ShowFolder(MusicFolderFor(state_.Chosen()));
 }
 
 void TOrvelPlayerForm::FileListBoxChange()
@@ -441,7 +481,7 @@ void TOrvelPlayerForm::MusePathCommandClick()
 void TOrvelPlayerForm::VersionCommandClick()
 {
     if (dialogs_.version)
-        dialogs_.version->Execute(QStringLiteral("Version 0.9.3"));
+        dialogs_.version->Execute(QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion));
 }
 
 void TOrvelPlayerForm::SearchCommandClick()
@@ -450,9 +490,9 @@ void TOrvelPlayerForm::SearchCommandClick()
         return;
     const std::string selected = SelectedFileName();
     if (dialogs_.search->Execute(state_.Display(), state_.Master())) {
-        ReloadListRows();
+        state_.DisplayChanged();
         SelectByFileName(selected);
-        sortAscending_ = false;
+        state_.ResetSortDirection();
     }
 }
 
@@ -506,48 +546,64 @@ void TOrvelPlayerForm::MuseOptionClick(int tag)
 
 void TOrvelPlayerForm::UpdateDatabase()
 {
-    TUpdateFlow::Outcome outcome = TUpdateFlow::Done;
-    RunFlow([this, &outcome] {
-        if (updateFlow_)
-            outcome = updateFlow_->Run(catalogueBaseUrl_);
-        else
-            ShowStatus(QStringLiteral("Update Orvel database !!! FAILED !!!."));
-    });
-    if (outcome == TUpdateFlow::NoDemo)
-        OfferSiteSettings();
+    TakeChoice();
+    runner_->Run(*updateFlow_, [this] { updateFlow_->Start(catalogueBaseUrl_); });
 }
 
 void TOrvelPlayerForm::OfferSiteSettings()
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("OrvelPlayer"),
-                    QStringLiteral("OrvelPlayer is still set to its demo site, %1, and nothing answers there.\n\n"
-                                   "Set the address of the catalogue's site in Option > Site ...")
-                        .arg(FromUtf8(DefaultSiteBaseUrl)),
-                    QMessageBox::Close, this);
-    box.setObjectName(QStringLiteral("SiteOffer"));
-    QPushButton* site = box.addButton(QStringLiteral("Site ..."), QMessageBox::AcceptRole);
-    box.setDefaultButton(site);
-    box.exec();
-    if (box.clickedButton() == site)
-        SiteCommandClick();
+    auto* box =
+        new QMessageBox(QMessageBox::Information, QStringLiteral("OrvelPlayer"),
+                        QStringLiteral("OrvelPlayer is still set to its demo site, %1, and nothing answers there.\n\n"
+                                       "Set the address of the catalogue's site in Option > Site ...")
+                            .arg(FromUtf8(DefaultSiteBaseUrl)),
+                        QMessageBox::Close, this);
+    box->setObjectName(QStringLiteral("SiteOffer"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* site = box->addButton(QStringLiteral("Site ..."), QMessageBox::AcceptRole);
+    box->setDefaultButton(site);
+    connect(box, &QMessageBox::finished, this, Reported([this, box, site] {
+                if (box->clickedButton() == site && !runner_->IsBusy())
+                    SiteCommandClick();
+            }));
+    box->open();
 }
 
 void TOrvelPlayerForm::DownloadMusic(bool force)
 {
-    RunFlow([this, force] {
-        if (fetchFlow_)
-            fetchFlow_->Run(force, rankingBaseUrl_);
-    });
+    // The piece is taken now: the user may select another row while the
+    // fetch runs.
+    const int row = SelectedRow();
+    if (row < 0 || runner_->IsBusy())
+        return;
+    const TOrvelDBRecord& record = state_.Display().GetRecord(row);
+    const TPiece piece{std::string(record.GetField(Number)), std::string(record.GetField(File))};
+    TakeChoice();
+    runner_->Run(*fetchFlow_, [&] { fetchFlow_->Start(piece, force, rankingBaseUrl_); });
 }
 
 void TOrvelPlayerForm::ExtractMusic()
 {
-    RunFlow([this] { extractFlow_->Run(SelectedFileName()); });
+    const std::string file = SelectedFileName();
+    TakeChoice();
+    runner_->Run(*extractFlow_, [&] { extractFlow_->Start(file); });
 }
 
 void TOrvelPlayerForm::PlayMusic()
 {
-    RunFlow([this] { playFlow_->Run(); });
+    const QString score = SelectedFile();
+    if (runner_->IsBusy() || score.isEmpty() ||
+        QFileInfo(score).suffix().compare(QLatin1String("mus"), Qt::CaseInsensitive) != 0)
+        return;
+    if (!QFileInfo(musePath_).isFile() && !SelectMusePath())
+        return;
+    TakeChoice();
+    runner_->Run(*playFlow_, [&] { playFlow_->Start(score, musePath_, museOptions_); });
+}
+
+bool TPlayerFormSeam::Busy() const
+{
+    return form_.runner_->IsBusy();
 }
 
 } // namespace orvel

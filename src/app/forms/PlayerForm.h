@@ -2,6 +2,7 @@
 
 #include "app/catalogue_state.h"
 #include "app/flows/flow_window.h"
+#include "app/flows/job_factory.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -26,6 +27,8 @@ class TDownloadLzhDialog;
 class TExtractFlow;
 class TFetchFlow;
 class TFileListBox;
+class TFlowRunner;
+class TJobStatus;
 class TOrvelListBox;
 class TPlayFlow;
 class TSearchDialog;
@@ -46,7 +49,8 @@ struct TDialogs {
 // The main window: the catalogue list above, the piece's folder and the
 // selected file's text below, the status line at the bottom. It builds its
 // widgets and wires its commands to the flows (app/flows/), which do the
-// work; the catalogue is TCatalogueState. While a flow runs, every command
+// work, one at a time (TFlowRunner); the catalogue, its sort and filter are
+// TCatalogueState, which the list follows. While a flow runs, every command
 // that starts one, opens a dialog or changes the list is disabled
 // (UpdateCommands).
 class TOrvelPlayerForm : public QMainWindow, public TFlowWindow {
@@ -62,27 +66,41 @@ public:
     // Shut-down: writes the window's settings.
     void FormDestroy();
 
-    // The window's operations that the flows use (TFlowWindow).
-    void ShowStatus(const QString& text, const QString& detail = {}) override;
-    int SelectedRow() const override;
-    std::string SelectedFileName() const override;
-    void SelectByFileName(const std::string& fileName) override;
-    void RestoreDatabase() override;
-    void SetRecordStatus(const std::string& fileName, int status) override;
-    void ShowFolder(const QString& folder) override;
-    QString SelectedFile() const override;
-    QString MusePath() const override { return musePath_; }
-    std::uint32_t MuseOptions() const override { return museOptions_; }
-    bool SelectMusePath() override;
-    QWidget* Window() override { return this; }
-
     // The list and the pane.
+    int SelectedRow() const;
+    // The File of the selected row; empty when none is selected.
+    std::string SelectedFileName() const;
+    // Selects the row of fileName (the first row when there is none), shows
+    // it second from the top and shows its folder.
+    void SelectByFileName(const std::string& fileName);
+    // Sets a piece's mark in both catalogues; its row follows.
+    void SetRecordStatus(const std::string& fileName, int status) { state_.SetMark(fileName, status); }
     void SortDatabase(int column);
     QString MusicFolderFor(const std::string& fileName) const { return state_.MusicFolderFor(fileName); }
+    // Shows folder in the file pane with its first file selected and read.
+    void ShowFolder(const QString& folder);
+    // The file selected in the file pane, with its folder; empty when none.
+    QString SelectedFile() const;
     const TCatalogueState& Catalogue() const { return state_; }
 
+    // Lets the user pick muse.exe; true when a file was picked or one is at
+    // the Muse path.
+    bool SelectMusePath();
+    QString MusePath() const { return musePath_; }
+    std::uint32_t MuseOptions() const { return museOptions_; }
     // Where Muse is looked for when no valid path is stored.
     static QString DefaultMusePath();
+
+    // What the flows ask of the window (TFlowWindow).
+    void ShowStatus(const QString& text, const QString& detail = {}) override;
+    void ShowUpdateJob(TUpdateJob& job) override;
+    void ShowFetchJob(TFetchJob& job) override;
+    void ShowBackgroundJob(TJob& job, const QString& text) override;
+    void Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer) override;
+    void Tell(const QString& message, std::function<void()> closed) override;
+    void ReportError(const QString& message) override;
+    void RestoreDatabase() override;
+    void ShowPiece(const std::string& file, const QString& folder) override;
 
 signals:
     // Every text the status line is given, as it is given, with its detail.
@@ -98,13 +116,15 @@ private:
 
     // Building and wiring.
     void CreateComponents();
+    void CreateFlows();
     void ConnectCommands();
     void CreateHeaderSections();
     // Enables the commands that start a flow, open a dialog or change the
     // list when no flow runs, and disables them while one does.
     void UpdateCommands();
-    // Runs a flow with the commands disabled; none starts while another runs.
-    void RunFlow(const std::function<void()>& flow);
+    // The piece a flow acts on is the user's choice, even where the filter
+    // selected it.
+    void TakeChoice();
 
     // Start-up, settings and shut-down (player_startup.cpp).
     void FormCreate();
@@ -155,10 +175,12 @@ private:
     TCatalogueState state_;
     TDialogs dialogs_;
     std::unique_ptr<TPlayerMenus> menus_;
-    std::unique_ptr<TExtractFlow> extractFlow_;
-    std::unique_ptr<TFetchFlow> fetchFlow_;
-    std::unique_ptr<TUpdateFlow> updateFlow_;
-    std::unique_ptr<TPlayFlow> playFlow_;
+    TJobFactory jobs_;
+    TFlowRunner* runner_ = nullptr;
+    TExtractFlow* extractFlow_ = nullptr;
+    TFetchFlow* fetchFlow_ = nullptr;
+    TUpdateFlow* updateFlow_ = nullptr;
+    TPlayFlow* playFlow_ = nullptr;
 
     // Settings.
     QString musePath_;
@@ -168,15 +190,9 @@ private:
     // endpoints, each ending in "/".
     std::string catalogueBaseUrl_;
     std::string rankingBaseUrl_;
-    int sortColumn_ = 0;
-    bool sortAscending_ = false;
-    // The list is sorted by a header click (else in the catalogue's order);
-    // the sort the last run ended with.
-    bool sorted_ = false;
+    // The sort the last run ended with, applied once the catalogue is loaded.
     int savedSortColumn_ = 0;
     int savedSortOrder_ = 0;
-    // The piece the user selected last, kept through the filter's changes.
-    std::string chosenFile_;
 
     // Components, named as the user interface names them.
     QSplitter* VerticalPairSplitter = nullptr;
@@ -187,6 +203,7 @@ private:
     QLineEdit* FilterEdit = nullptr;
     QLabel* StatusText = nullptr;
     QLabel* StatusDetail = nullptr;
+    TJobStatus* JobStatus = nullptr;
     QTimer* StartTimer = nullptr;
     QTimer* ClearStatusTimer = nullptr;
     TCatalogueListModel* listModel_ = nullptr;
@@ -194,8 +211,9 @@ private:
     std::function<std::string(const std::string& path)> paneText_;
 
     bool startupCancelled_ = false;
-    bool busy_ = false;
-    bool closeAfterFlow_ = false;
+    // The user closed the window while a flow ran: it closes once the flow
+    // has ended.
+    bool closeRequested_ = false;
     bool shown_ = false;
     int loadedVerticalPosition_ = 0;
     int loadedHorizontalPosition_ = 0;
@@ -215,10 +233,12 @@ public:
     TCatalogueListModel* ListModel() const { return form_.listModel_; }
     QTimer* StartTimer() const { return form_.StartTimer; }
     QTimer* ClearStatusTimer() const { return form_.ClearStatusTimer; }
+    TJobStatus* JobStatus() const { return form_.JobStatus; }
     const TPlayerMenus& Menus() const { return *form_.menus_; }
-    bool Busy() const { return form_.busy_; }
-    int SortColumn() const { return form_.sortColumn_; }
-    bool SortAscending() const { return form_.sortAscending_; }
+    const TFlowRunner& Runner() const { return *form_.runner_; }
+    bool Busy() const;
+    int SortColumn() const { return form_.state_.SortColumn(); }
+    bool SortAscending() const { return form_.state_.SortAscending(); }
     const std::string& CatalogueBaseUrl() const { return form_.catalogueBaseUrl_; }
     const std::string& RankingBaseUrl() const { return form_.rankingBaseUrl_; }
     // Points the flows at a site, as Option > Site ... does, without saving it.

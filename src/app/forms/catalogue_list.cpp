@@ -7,19 +7,6 @@
 
 namespace orvel {
 
-const std::array<TListColumn, ColumnCount> ListColumns = {{
-    {"", State, Qt::AlignHCenter},
-    {"", Star, Qt::AlignHCenter},
-    {"Title", Title, Qt::AlignLeft},
-    {"Genre", Genre, Qt::AlignLeft},
-    {"Author", Author, Qt::AlignLeft},
-    {"Date", Date, Qt::AlignLeft},
-    {"Time", Time, Qt::AlignRight},
-    {"Mem.", Member, Qt::AlignRight},
-    {"Size", Size, Qt::AlignRight},
-    {"File", File, Qt::AlignLeft},
-}};
-
 TCatalogueListModel::TCatalogueListModel(const TOrvelDatabase& database, QObject* parent)
     : QAbstractTableModel(parent), database_(database)
 {
@@ -39,7 +26,7 @@ QVariant TCatalogueListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= database_.Count() || index.column() >= ColumnCount)
         return {};
-    const TListColumn& column = ListColumns[static_cast<std::size_t>(index.column())];
+    const TListColumn& column = ListColumn(index.column());
     switch (role) {
     case Qt::DisplayRole: {
         const std::string_view text = database_.GetRecord(index.row()).GetField(column.field);
@@ -55,7 +42,7 @@ QVariant TCatalogueListModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(ListColumns[static_cast<std::size_t>(section)].caption);
+        return QString::fromLatin1(ListColumn(section).caption);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};
@@ -141,8 +128,7 @@ void TOrvelListBox::SelectRow(int row)
 void TOrvelListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (CommandsEnabled())
-            emit enterPressed();
+        emit enterPressed();
         return;
     }
     QTreeView::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/list_columns.h"
 #include "catalogue/catalogue_db.h"
 #include "ui/list_box_view.h"
 
@@ -10,16 +11,6 @@
 #include <array>
 
 namespace orvel {
-
-// The list's ten columns: caption, the record field shown and cell
-// alignment (their default widths are settings: DefaultHeaderWidths).
-struct TListColumn {
-    const char* caption;
-    int field;
-    Qt::Alignment alignment;
-};
-inline constexpr int ColumnCount = 10;
-extern const std::array<TListColumn, ColumnCount> ListColumns;
 
 // Rows of a catalogue, read straight from its records: row i is record i.
 // The catalogue is the main window's; the model copies nothing.

@@ -59,8 +59,7 @@ void TFileListBox::Click()
 void TFileListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (CommandsEnabled())
-            emit enterPressed();
+        emit enterPressed();
         return;
     }
     QListWidget::keyPressEvent(event);

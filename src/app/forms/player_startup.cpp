@@ -103,8 +103,6 @@ void TOrvelPlayerForm::FormCreate()
     if (!QFileInfo(musePath_).isFile())
         SelectMusePath();
 
-    sortColumn_ = 0;
-    sortAscending_ = false;
     OrvelListBox->setFocus();
     UpdateCommands();
     StartTimer->start();
@@ -167,8 +165,8 @@ void TOrvelPlayerForm::SaveSettings()
     settings.selectedFileName = SelectedFileName();
     settings.catalogueBaseUrl = catalogueBaseUrl_;
     settings.rankingBaseUrl = rankingBaseUrl_;
-    settings.sortColumn = sortColumn_;
-    settings.sortOrder = sorted_ ? (sortAscending_ ? 1 : 2) : 0;
+    settings.sortColumn = state_.SortColumn();
+    settings.sortOrder = state_.SortOrder();
     settings.stallSeconds = StallSeconds();
 
     TIniFile ini(IniFileName());
@@ -196,13 +194,7 @@ void TOrvelPlayerForm::LoadDatabase()
     state_.Load();
     RestoreDatabase();
     // Sorted as the last run left it.
-    if (savedSortOrder_ != 0) {
-        sortColumn_ = savedSortColumn_;
-        sortAscending_ = savedSortOrder_ == 1;
-        sorted_ = true;
-        state_.Display().Sort(ListColumns[static_cast<std::size_t>(sortColumn_)].field, sortAscending_);
-        ReloadListRows();
-    }
+    state_.ApplySort(savedSortColumn_, savedSortOrder_);
     SelectByFileName(savedFileName_);
 }
 

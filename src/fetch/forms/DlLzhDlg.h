@@ -1,7 +1,6 @@
 #pragma once
 
 #include "net/forms/download_dialog.h"
-#include "net/download_stream.h"
 
 #include <string>
 
@@ -10,38 +9,23 @@ class QProgressBar;
 
 namespace orvel {
 
-// Fetches one piece's archive into Stream: first the site's download-ranking
-// answer (302), whose first link must name the expected archive, then the
-// archive itself (200).
+class TFetchJob;
+
+// Shows the fetch of one piece's archive: "Downloading HTML data ..." while
+// the site's download-ranking answer comes, then "Downloading <file>..."
+// with the bytes of the archive received so far.
 class TDownloadLzhDialog : public TDownloadDialog {
     Q_OBJECT
 public:
     explicit TDownloadLzhDialog(QWidget* parent = nullptr);
     ~TDownloadLzhDialog() override;
 
-    // key: the piece's number (leading blanks are dropped); fileName: the
-    // archive the catalogue expects. True when Stream holds the archive.
-    bool Execute(const std::string& key, const std::string& fileName);
-
-    // The base of the download-ranking endpoint, ending in "/".
-    std::string RankingBaseUrl;
-    // The last response body; the caller saves and clears it.
-    TDownloadSTream Stream;
+    // Opens the dialog over job, which it starts once it is on screen; the
+    // dialog closes when the job has finished (Ok, Cancel or Abort).
+    void Execute(TFetchJob& job);
 
     QLabel* MessageLabel = nullptr;
     QProgressBar* ProgressBar = nullptr;
-
-    static const char* MismatchMessage();
-
-protected:
-    void Run() override;
-
-private:
-    void DownloadArchive();
-    TransferResult RunStage(const std::string& url, int expectedStatus, bool showProgress);
-
-    std::string ArchiveFileName;
-    std::string PieceKey;
 };
 
 } // namespace orvel

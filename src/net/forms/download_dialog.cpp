@@ -1,6 +1,6 @@
 #include "net/forms/download_dialog.h"
 
-#include "ui/error_report.h"
+#include "base/job.h"
 #include "ui/stored_position.h"
 #include "ui/widgets.h"
 
@@ -32,68 +32,53 @@ void TDownloadDialog::FormDestroy()
     SaveStoredPosition(*this, section_);
 }
 
-bool TDownloadDialog::RunModal()
+void TDownloadDialog::ShowJob(TJob& job)
 {
-    // Cleared before the dialog shows, so a Cancel pressed before the task
-    // starts is not forgotten.
-    flags_.Cancelled = false;
-    failureReason_.clear();
-    siteUnreachable_ = false;
+    job_ = &job;
+    // Connected before whoever started the job hears of its end, so the
+    // dialog's result is set by then.
+    connect(&job, &TJob::finished, this, &TDownloadDialog::JobFinished);
+    setResult(0);
     StartTimer->start();
     CancelButton->setFocus();
-    exec();
-    // A Cancel seen after the task ended is still the user's last word.
-    if (result() == Ok && flags_.Cancelled)
-        setResult(Cancel);
-    return result() == Ok;
+    open();
 }
 
 void TDownloadDialog::StartTimerTimer()
 {
     StartTimer->stop();
-    running_ = true;
-    try {
-        Run();
-    } catch (const std::exception& e) {
-        running_ = false;
-        ShowErrorReport(QString::fromUtf8(e.what()));
-        done(Abort);
-        return;
-    }
-    running_ = false;
+    if (job_)
+        job_->Start();
 }
 
-void TDownloadDialog::Fail(const QString& reason, bool siteUnreachable)
+void TDownloadDialog::JobFinished()
 {
-    failureReason_ = reason;
-    siteUnreachable_ = siteUnreachable;
-    done(Abort);
-}
-
-void TDownloadDialog::EndUncompleted()
-{
-    if (flags_.Cancelled)
-        done(Cancel);
-    else
-        Fail(flags_.FailureReason, flags_.Unreachable);
+    StartTimer->stop();
+    const TFailure result = job_ ? job_->Result() : TFailure::Of(FailureKind::Cancelled);
+    if (job_)
+        disconnect(job_, nullptr, this, nullptr);
+    job_ = nullptr;
+    done(!result.Failed() ? Ok : result.Cancelled() ? Cancel : Abort);
 }
 
 void TDownloadDialog::reject()
 {
-    // Esc presses Cancel; the task notices it and ends the dialog itself.
+    // Esc presses Cancel; the dialog closes when the job has ended.
     CancelButtonClick();
 }
 
 void TDownloadDialog::closeEvent(QCloseEvent* event)
 {
+    // The job's own end closes the dialog.
     event->ignore();
-    if (!running_ && !StartTimer->isActive())
+    if (!job_)
         done(Cancel);
 }
 
 void TDownloadDialog::CancelButtonClick()
 {
-    flags_.Cancelled = true;
+    if (job_)
+        job_->Cancel();
 }
 
 } // namespace orvel

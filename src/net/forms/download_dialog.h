@@ -1,20 +1,23 @@
 #pragma once
 
-#include "net/transfer.h"
+#include "base/job.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 class QTimer;
 
 namespace orvel {
 
-// A modal dialog that runs one download task once it is on screen: the task
-// starts on the start timer's single tick, 100 ms after the dialog opens,
-// and ends the dialog itself. Cancel is both the default and the cancel
-// button, so Enter and Esc press it; it only sets a flag that the task
-// polls. The close box never interrupts a run. The dialog keeps its screen
-// position in its own section of the settings file.
+// A dialog that shows one download job. It opens window-modal over its
+// parent and starts the job on its start timer's single tick, 100 ms later,
+// once it is on screen; it closes itself when the job has finished, with Ok,
+// Cancel or Abort. Cancel is both the default and the cancel button, so
+// Enter and Esc press it; it cancels the job, at any moment (a press before
+// the job starts means it never starts). The close box never interrupts a
+// job. The dialog keeps its screen position in its own section of the
+// settings file.
 class TDownloadDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,10 +26,6 @@ public:
 
     // Writes the dialog's position; called once at program end.
     void FormDestroy();
-    // Why the last run ended with Abort, in plain words; empty otherwise.
-    const QString& FailureReason() const { return failureReason_; }
-    // The last run ended with Abort because the site gave no answer at all.
-    bool SiteUnreachable() const { return siteUnreachable_; }
 
     QPushButton* CancelButton = nullptr;
     QTimer* StartTimer = nullptr;
@@ -37,31 +36,19 @@ protected:
     TDownloadDialog(QWidget* parent, const char* section, const QString& caption, QSize size, int cancelLeft,
                     int cancelTop);
 
-    // Shows the dialog modally until the task ends it; true for Ok.
-    bool RunModal();
-    // The task. It ends with done(); an error it raises is shown by the error
-    // report and ends the dialog with Abort.
-    virtual void Run() = 0;
+    // Opens the dialog over job, which it starts on the start timer's tick.
+    void ShowJob(TJob& job);
 
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
-    // Ends the run with Abort, saying why.
-    void Fail(const QString& reason, bool siteUnreachable = false);
-    // Ends the run after a transfer that did not complete: Cancel when the
-    // user cancelled, else Abort with the transfer's reason.
-    void EndUncompleted();
-
-    TTransferFlags flags_;
-
 private:
     void StartTimerTimer();
     void CancelButtonClick();
+    void JobFinished();
 
     const char* section_;
-    bool running_ = false;
-    QString failureReason_;
-    bool siteUnreachable_ = false;
+    QPointer<TJob> job_;
 };
 
 } // namespace orvel

@@ -1,21 +1,24 @@
 #include "update/forms/DlDataDlg.h"
 
 #include "base/utf8_text.h"
-#include "ui/widgets.h"
 #include "net/html_text.h"
-#include "update/listing_parser.h"
-#include "catalogue/site_urls.h"
+#include "ui/widgets.h"
+#include "update/update_job.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
-
-#include <memory>
 
 namespace orvel {
 
 namespace {
+
 constexpr char Section[] = "DownloadDatabaseDialog";
+
+QString BytesText(qint64 bytes)
+{
+    return QStringLiteral(" (") + FromUtf8(GroupThousands(std::to_string(bytes))) + QStringLiteral(" bytes)");
+}
+
 } // namespace
 
 TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent)
@@ -35,105 +38,40 @@ TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent)
 
 TDownloadDatabaseDialog::~TDownloadDatabaseDialog() = default;
 
-bool TDownloadDatabaseDialog::Execute()
+void TDownloadDatabaseDialog::Execute(TUpdateJob& job)
 {
     for (std::size_t k = 0; k < GenreLabels.size(); ++k) {
         MarkLabels[k]->clear();
         GenreLabels[k]->setText(FromUtf8(GenreNames[k]));
     }
-    return RunModal();
+    job_ = &job;
+    connect(&job, &TUpdateJob::genreStarted, this, [this](int genre) {
+        MarkLabels[static_cast<std::size_t>(genre)]->setText(QStringLiteral(">"));
+        ShowProgress(genre, BytesText(0));
+        DisplayTimer->start();
+    });
+    connect(&job, &TUpdateJob::pageArrived, this, [this](int genre, qint64 bytes) {
+        ShowProgress(genre, BytesText(bytes) + QStringLiteral(" (Parsing ...)"));
+    });
+    connect(&job, &TUpdateJob::genreDone, this, [this](int genre) {
+        DisplayTimer->stop();
+        MarkLabels[static_cast<std::size_t>(genre)]->setText(QStringLiteral("v"));
+        ShowProgress(genre, QString());
+    });
+    connect(&job, &TJob::finished, DisplayTimer, &QTimer::stop);
+    ShowJob(job);
 }
 
-void TDownloadDatabaseDialog::ShowProgress(const std::string& suffix)
+void TDownloadDatabaseDialog::ShowProgress(int genre, const QString& suffix)
 {
-    const std::size_t k = static_cast<std::size_t>(GenreIndex);
-    GenreLabels[k]->setText(FromUtf8(GenreNames[k]) + FromUtf8(suffix));
+    const std::size_t k = static_cast<std::size_t>(genre);
+    GenreLabels[k]->setText(FromUtf8(GenreNames[k]) + suffix);
 }
 
 void TDownloadDatabaseDialog::DisplayTimerTimer()
 {
-    ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes)");
-}
-
-void TDownloadDatabaseDialog::Run()
-{
-    // A page that cannot be read ends the run like a failed one; the page's
-    // bytes and the progress timer go with it.
-    struct CleanUp {
-        TDownloadDatabaseDialog& d;
-        ~CleanUp()
-        {
-            d.Stream.Clear();
-            d.DisplayTimer->stop();
-        }
-    } cleanUp{*this};
-    DownloadDatabase();
-}
-
-void TDownloadDatabaseDialog::DownloadDatabase()
-{
-    DownloadedDatabase.Clear();
-    // A site that answers with pages of its own (a mistyped address, a
-    // portal, maintenance) must not replace the catalogue with nothing.
-    bool listingSeen = false;
-    const TTransferHooks hooks{
-        [this](qint64) { DisplayTimer->start(); },
-        [this](int size) { ReceivedBytes += size; },
-        [this] { DisplayTimer->stop(); },
-        [this] { DisplayTimer->stop(); },
-    };
-    for (GenreIndex = 0; GenreIndex < static_cast<int>(GenreNames.size()); ++GenreIndex) {
-        const std::size_t k = static_cast<std::size_t>(GenreIndex);
-        ReceivedBytes = 0;
-        MarkLabels[k]->setText(QStringLiteral(">"));
-        ShowProgress(" (0 bytes)");
-        QCoreApplication::processEvents();
-
-        auto transfer = std::make_unique<TTransfer>(Stream, flags_, hooks);
-        transfer->Start(ListingUrl(CatalogueBaseUrl, GenreIndex, 0), 200);
-        for (int page = 0;; ++page) {
-            if (transfer->Wait() != TransferResult::Complete) {
-                Stream.Clear();
-                EndUncompleted();
-                return;
-            }
-            const std::string text = StreamToText(Stream);
-            Stream.Empty(); // the next page's transfer reuses the block
-            // The next page is asked for at once and arrives while this one
-            // is parsed: the same requests in the same order, less waiting.
-            const TListingShape shape = ListingShape(text);
-            listingSeen = listingSeen || shape.hasTable;
-            const bool nextPage = shape.hasNextPage;
-            std::unique_ptr<TTransfer> next;
-            if (nextPage) {
-                next = std::make_unique<TTransfer>(Stream, flags_, hooks);
-                next->Start(ListingUrl(CatalogueBaseUrl, GenreIndex, page + 1), 200);
-            }
-            ShowProgress(" (" + GroupThousands(std::to_string(ReceivedBytes)) + " bytes) (Parsing ...)");
-            QCoreApplication::processEvents();
-            ParseListingPage(text, GenreIndex, DownloadedDatabase);
-            QCoreApplication::processEvents();
-            if (flags_.Cancelled) {
-                done(Cancel);
-                return;
-            }
-            if (!nextPage)
-                break;
-            transfer = std::move(next);
-        }
-        MarkLabels[k]->setText(QStringLiteral("v"));
-        ShowProgress("");
-    }
-    if (flags_.Cancelled) {
-        done(Cancel);
-        return;
-    }
-    if (!listingSeen) {
-        Fail(QStringLiteral("the site's pages hold no catalogue listing"));
-        return;
-    }
-    DownloadedDatabase.Sort(Number, false);
-    done(Ok);
+    if (job_)
+        ShowProgress(job_->GenreIndex(), BytesText(job_->ReceivedBytes()));
 }
 
 } // namespace orvel

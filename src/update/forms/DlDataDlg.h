@@ -2,48 +2,38 @@
 
 #include "catalogue/catalogue_db.h"
 #include "net/forms/download_dialog.h"
-#include "net/download_stream.h"
+#include "update/update_job.h"
+
+#include <QPointer>
 
 #include <array>
-#include <cstdint>
-#include <string>
 
 class QLabel;
 
 namespace orvel {
 
-// The catalogue update: every listing page of every genre, one after
-// another, into DownloadedDatabase, with a line of progress per genre.
+// Shows the catalogue update: a line per genre with its mark ("", ">"
+// while it is fetched, "v" when done) and the bytes received so far, shown
+// every 500 ms while the genre's pages arrive.
 class TDownloadDatabaseDialog : public TDownloadDialog {
     Q_OBJECT
 public:
     explicit TDownloadDatabaseDialog(QWidget* parent = nullptr);
     ~TDownloadDatabaseDialog() override;
 
-    // Runs the update modally; true when every genre arrived.
-    bool Execute();
-
-    // The base of the listing endpoint, ending in "/".
-    std::string CatalogueBaseUrl;
-    // The records of the last run.
-    TOrvelDatabase DownloadedDatabase;
+    // Opens the dialog over job, which it starts once it is on screen; the
+    // dialog closes when the job has finished (Ok, Cancel or Abort).
+    void Execute(TUpdateJob& job);
 
     QTimer* DisplayTimer = nullptr;
     std::array<QLabel*, GenreNames.size()> MarkLabels{};
     std::array<QLabel*, GenreNames.size()> GenreLabels{};
 
-protected:
-    void Run() override;
-
 private:
     void DisplayTimerTimer();
-    void DownloadDatabase();
-    void ShowProgress(const std::string& suffix);
+    void ShowProgress(int genre, const QString& suffix);
 
-    int GenreIndex = 0;
-    // Wider than a page can be: one genre's pages together may pass 2 GiB.
-    std::int64_t ReceivedBytes = 0;
-    TDownloadSTream Stream;
+    QPointer<TUpdateJob> job_;
 };
 
 } // namespace orvel

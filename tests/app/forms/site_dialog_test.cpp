@@ -167,6 +167,7 @@ void SiteDialogTest::nextUpdateGoesToTheNewSite()
     p.WriteSettings("[Site]\nCatalogueBaseUrl=" + first.BaseUrl() + "\nRankingBaseUrl=" + first.BaseUrl() + "\n");
     auto window = StartWindow();
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(window->Catalogue().Master().Count(), 3);
 
     Answer answer;
@@ -174,6 +175,7 @@ void SiteDialogTest::nextUpdateGoesToTheNewSite()
     AnswerSiteDialog(*window.site, answer);
     Seam(window).Menus().SiteCommand->trigger();
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(window->Catalogue().Master().Count(), 5);
     QCOMPARE(window->Catalogue().Master().GetRecord(0).GetField(Genre), std::string_view("Classical"));
 
@@ -181,6 +183,7 @@ void SiteDialogTest::nextUpdateGoesToTheNewSite()
     window->SelectByFileName("m00005.lzh");
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(status.value(1).value(0).toString(), QString("Download m00005.lzh success."));
 }
 
@@ -214,7 +217,9 @@ void SiteDialogTest::unusableStoredAddressIsReportedAndNotUsed()
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QSignalSpy dialogs(window.downloadDatabase.get(), &QDialog::finished);
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(dialogs.count(), 0);
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.at(0).at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));

@@ -85,6 +85,7 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
     QCOMPARE(window->Catalogue().Display().Count(), 3);
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(window.downloadDatabase->result(), int(TDownloadDatabaseDialog::Ok));
     QStringList texts;
@@ -181,6 +182,7 @@ void UpdateFlowTest::failedUpdateChangesNothing()
         });
 
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
 
     QVERIFY(early);
     QCOMPARE(window.downloadDatabase->result(), result);
@@ -208,6 +210,7 @@ void UpdateFlowTest::noFlowStartsInsideAnUpdate()
     // pending events are processed.
     StartEveryFlowWhenStatusShown(window, "Now processing data. Wait for a while, please.");
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(updates.count(), 1);
     QCOMPARE(fetches.count(), 0);
     QCOMPARE(status.count(), 3);
@@ -228,6 +231,7 @@ void UpdateFlowTest::siteWithoutAListingChangesNothing()
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(window.downloadDatabase->result(), int(TDownloadDatabaseDialog::Abort));
     QCOMPARE(status.count(), 2);
@@ -277,6 +281,7 @@ void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
         return true;
     });
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(name, QString("ReplaceCatalogueQuestion"));
     QVERIFY(noByDefault);
@@ -321,12 +326,14 @@ void UpdateFlowTest::firstStartLeadsToTheSiteSetting()
         return true;
     });
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
     QCOMPARE(status.last().at(1).toString(), QString("127.0.0.1:8642 refused the connection"));
+    QTRY_VERIFY(!offer.isEmpty());
     QVERIFY2(offer.contains("demo site, http://127.0.0.1:8642/") && offer.contains("Option > Site ..."),
              qPrintable(offer));
-    QCOMPARE(siteShown, QString("SiteDialog: http://127.0.0.1:8642/"));
+    QTRY_COMPARE(siteShown, QString("SiteDialog: http://127.0.0.1:8642/"));
 }
 
 void UpdateFlowTest::commandsAreRefusedWhileAFlowRuns_data()
@@ -408,6 +415,7 @@ void UpdateFlowTest::commandsAreRefusedWhileAFlowRuns()
     });
     // The selected piece is on disk: the fetch is a forced one.
     (flow == "update" ? menus.UpdateDatabaseCommand : menus.ForceDownloadCommand)->trigger();
+    QVERIFY(WaitForIdle(window));
     watch.stop();
 
     QCOMPARE(attempts, 2);

@@ -146,6 +146,7 @@ void FetchFlowTest::doubleClickFetchesAndExtracts()
     });
 
     DoubleClickSelectedRow(window);
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(message, QString("Download - OrvelPlayer"));
     QCOMPARE(markWhileDownloading, QString("@"));
@@ -165,7 +166,6 @@ void FetchFlowTest::doubleClickFetchesAndExtracts()
     QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
     QCOMPARE(Seam(window).Files()->FileName(), s.Mus() + "/m00003.mus");
     QVERIFY(Seam(window).Memo()->toPlainText().contains("#title "));
-    QCOMPARE(window.downloadLzh->Stream.GetSize(), 0); // released after saving
 
     // The archive is there now: Enter does nothing at all.
     status.clear();
@@ -231,6 +231,7 @@ void FetchFlowTest::failedFetchLeavesNothing()
 
     Seam(window).List()->setFocus();
     QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(window.downloadLzh->result(), result);
     QCOMPARE(mismatch,
@@ -242,7 +243,6 @@ void FetchFlowTest::failedFetchLeavesNothing()
     QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"), QStringList());
     QCOMPARE(FolderFiles(s.Mus()), QStringList());
-    QCOMPARE(window.downloadLzh->Stream.GetSize(), 0);
 }
 
 void FetchFlowTest::forceDownloadReplacesTheArchive()
@@ -254,6 +254,7 @@ void FetchFlowTest::forceDownloadReplacesTheArchive()
     auto window = StartWindow();
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
     Seam(window).Menus().ForceDownloadCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QVERIFY(ReadBytes(s.Lzh()) != "an old archive");
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
@@ -267,6 +268,7 @@ void FetchFlowTest::failedForceDownloadKeepsTheArchive()
     WriteBytes(s.Lzh(), "an old archive");
     auto window = StartWindow();
     Seam(window).Menus().ForceDownloadPopupCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(ReadBytes(s.Lzh()), std::string("an old archive"));
     // The archive is still there, and so is its mark.
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
@@ -281,12 +283,15 @@ void FetchFlowTest::forceExtract()
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     // No archive yet: nothing at all happens.
     Seam(window).Menus().ForceExtractCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(status.count(), 0);
     QCOMPARE(FolderFiles(s.Mus()), QStringList());
 
     DoubleClickSelectedRow(window);
+    QVERIFY(WaitForIdle(window));
     QDir(s.Mus()).removeRecursively();
     Seam(window).Menus().ForceExtractCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
     QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
 
@@ -294,6 +299,7 @@ void FetchFlowTest::forceExtract()
     WriteBytes(s.Lzh(), "not an archive at all");
     status.clear();
     Seam(window).Menus().ForceExtractPopupCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(Texts(status), QStringList({"Extract m00003.lzh !!! FAILED !!!."}));
     QCOMPARE(Seam(window).Files()->Directory(), s.Mus());
 }
@@ -306,6 +312,7 @@ void FetchFlowTest::unsafeFileNameIsRefused()
     window->SelectByFileName("../m00001.lzh");
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().ForceDownloadCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(Texts(status), QStringList({"Download ../m00001.lzh !!! FAILED !!!."}));
     QCOMPARE(FolderFiles(s.profile.dataDir), QStringList());
     QVERIFY(!window.downloadLzh->isVisible());
@@ -354,6 +361,7 @@ void FetchFlowTest::play()
         files->setFocus();
         QTest::keyClick(files, Qt::Key_M, Qt::ControlModifier);
     }
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(RecordedArguments(player), switches + QStringList{p.dataDir + "/mus/a/a score.MUS"});
     QCOMPARE(Texts(status), QStringList({"Playing a score.MUS ..."}));
 }
@@ -392,6 +400,7 @@ void FetchFlowTest::playThroughWine()
 
     qputenv("PATH", bin.toUtf8());
     Seam(window).Menus().PlayCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QString windowsScore = p.dataDir + "/mus/a/a.mus";
     windowsScore.replace('/', '\\');
     QCOMPARE(RecordedArguments(wine), QStringList({p.museExe, "*a", "Z:" + windowsScore}));
@@ -455,6 +464,7 @@ void FetchFlowTest::museThatEndsAtOnceIsShown()
     CloseNextMessageBox(report);
 
     Seam(window).Menus().PlayCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     // The player's error output is in no file once it has started.
     const QStringList kept = QDir(temp).entryList(QDir::Files | QDir::Hidden);
     tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
@@ -483,6 +493,7 @@ void FetchFlowTest::typeAheadFetchesThePieceChosen()
     QCoreApplication::postEvent(Seam(window).List(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2 && !window.downloadLzh->isVisible(), 20000);
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
     QCOMPARE(FolderFiles(s.Mus()), QStringList({"m00003.mus", QString::fromUtf8("説明.txt")}));
@@ -505,6 +516,7 @@ void FetchFlowTest::rowFoundByTheFilterIsFetched()
     bool filterEnabled = true;
     AnswerModal([&](QWidget*) { filterEnabled = filter->isEnabled(); });
     QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+    QVERIFY(WaitForIdle(window));
 
     QVERIFY(!filterEnabled);
     QVERIFY(filter->isEnabled());
@@ -530,6 +542,7 @@ void FetchFlowTest::cancelBeforeTheTaskStartsWins()
     });
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     DoubleClickSelectedRow(window);
+    QVERIFY(WaitForIdle(window));
     QVERIFY(early); // pressed before the task began
     QCOMPARE(window.downloadLzh->result(), int(TDownloadLzhDialog::Cancel));
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
@@ -547,6 +560,7 @@ void FetchFlowTest::noFlowStartsInsideAFetch()
     QSignalSpy fetches(window.downloadLzh.get(), &QDialog::finished);
     StartEveryFlowWhenStatusShown(window, "Downloading Muse data file ...");
     Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(updates.count(), 0);
     QCOMPARE(fetches.count(), 1);
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
@@ -567,6 +581,7 @@ void FetchFlowTest::folderInTheArchivePlaceIsNoArchive()
     // folder fails with the file error.
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(status.last().at(0).toString(), QString("Download m00003.lzh !!! FAILED !!!."));
     QCOMPARE(status.last().at(1).toString(), QString("cannot write m00003.lzh: a folder has that name"));
     QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
@@ -598,6 +613,7 @@ void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere()
     CloseNextMessageBox(errorReport); // none may come
     (force ? Seam(window).Menus().ForceDownloadCommand : Seam(window).Menus().DownloadAndExtractPopupCommand)
         ->trigger();
+    QVERIFY(WaitForIdle(window));
 
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
     QCOMPARE(status.last().at(1).toString(), QString("cannot write m00003.lzh: disk full"));
@@ -608,7 +624,6 @@ void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere()
              force ? QStringList({"filler", "m00003.lzh"}) : QStringList({"filler"}));
     if (force)
         QCOMPARE(ReadBytes(s.Lzh()), std::string("an old archive"));
-    QCOMPARE(window.downloadLzh->Stream.GetSize(), 0);
 }
 
 void FetchFlowTest::hugeLinesAreShownBounded()
@@ -632,6 +647,7 @@ void FetchFlowTest::hugeLinesAreShownBounded()
         auto window = StartWindow();
         Seam(window).List()->setFocus();
         QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+        QVERIFY(WaitForIdle(window));
         QCOMPARE(Seam(window).Files()->FileName(), s.Mus() + "/long.txt");
         QCOMPARE(Seam(window).Memo()->toPlainText(), longLine);
         QTest::keyClick(Seam(window).List(), Qt::Key_Down);
@@ -658,6 +674,7 @@ void FetchFlowTest::pieceOfAnOldArchiverFetchesExtractsAndPlays()
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).List()->setFocus();
     QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+    QVERIFY(WaitForIdle(window));
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
 
     // The files are the lhasa tool's from the same archive, byte for byte.
@@ -708,6 +725,7 @@ void FetchFlowTest::errorsInHandlersAreReportedAndTheWindowGoesOn()
     // A menu command.
     Seam(window).Menus().PlayCommand->trigger();
     QTRY_COMPARE(reports.size(), 1);
+    QVERIFY(WaitForIdle(window));
     QVERIFY2(reports[0].startsWith("Unable to run \"\"" + muse + "\""), qPrintable(reports[0]));
     // A double click on the score.
     TFileListBox* files = Seam(window).Files();
@@ -715,6 +733,7 @@ void FetchFlowTest::errorsInHandlersAreReportedAndTheWindowGoesOn()
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
     QTRY_COMPARE(reports.size(), 2);
+    QVERIFY(WaitForIdle(window));
     // A selection whose text cannot be read.
     Seam(window).SetPaneText([](const std::string&) -> std::string { throw TOrvelError("Stream read error"); });
     QTest::keyClick(Seam(window).List(), Qt::Key_Down);

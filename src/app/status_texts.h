@@ -1,0 +1,74 @@
+#pragma once
+
+#include "base/utf8_text.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace orvel {
+
+// The texts of the status line and of the flows' message boxes, as the
+// program has always worded them; why a step failed goes beside them
+// (Reason, base/failure.h).
+
+inline QString UpdateStartedText()
+{
+    return QStringLiteral("Updateing orvel database ...");
+}
+inline QString UpdateProcessingText()
+{
+    return QStringLiteral("Now processing data. Wait for a while, please.");
+}
+inline QString UpdateSucceededText()
+{
+    return QStringLiteral("Update Orvel database success.");
+}
+inline QString UpdateFailedText()
+{
+    return QStringLiteral("Update Orvel database !!! FAILED !!!.");
+}
+// What an update changed: "1 new piece, 3 gone".
+inline QString UpdateChangesText(int added, int gone)
+{
+    return (added == 1 ? QStringLiteral("1 new piece") : QStringLiteral("%L1 new pieces").arg(added)) +
+           QStringLiteral(", %L1 gone").arg(gone);
+}
+
+inline QString DownloadStartedText()
+{
+    return QStringLiteral("Downloading Muse data file ...");
+}
+inline QString DownloadSucceededText(std::string_view file)
+{
+    return QStringLiteral("Download %1 success.").arg(FromUtf8(file));
+}
+inline QString DownloadFailedText(std::string_view file)
+{
+    return QStringLiteral("Download %1 !!! FAILED !!!.").arg(FromUtf8(file));
+}
+inline QString ExtractFailedText(std::string_view file)
+{
+    return QStringLiteral("Extract %1 !!! FAILED !!!.").arg(FromUtf8(file));
+}
+// The box a fetch shows when the site's archive is not the catalogue's.
+inline QString MismatchText()
+{
+    return QStringLiteral("Database mismatch occurred.\r\nUpdate database, please!");
+}
+
+// name: the score's file name.
+inline QString PlayingText(const QString& name)
+{
+    return QStringLiteral("Playing %1 ...").arg(name);
+}
+inline QString CannotPlayText(const QString& name, const QString& why)
+{
+    return QStringLiteral("Cannot play %1: %2.").arg(name, why);
+}
+inline QString MuseDidNotStartText(const QString& why)
+{
+    return QStringLiteral("Muse did not start: %1").arg(why);
+}
+
+} // namespace orvel

@@ -1,0 +1,55 @@
+#include "base/failure.h"
+
+namespace orvel {
+
+bool TFailure::SiteUnreachable() const
+{
+    switch (kind) {
+    case FailureKind::HostNotFound:
+    case FailureKind::Refused:
+    case FailureKind::ClosedAtOnce:
+    case FailureKind::NetworkError:
+    case FailureKind::Silent: return true;
+    default: return false;
+    }
+}
+
+QString Reason(const TFailure& f)
+{
+    switch (f.kind) {
+    case FailureKind::None: return {};
+    case FailureKind::Cancelled: return {};
+    case FailureKind::SiteAddress: return f.detail;
+    case FailureKind::HostNotFound: return QStringLiteral("cannot find host %1").arg(f.subject);
+    case FailureKind::Refused: return QStringLiteral("%1 refused the connection").arg(f.subject);
+    case FailureKind::ClosedAtOnce: return QStringLiteral("%1 closed the connection without an answer").arg(f.subject);
+    case FailureKind::NotHttp: return QStringLiteral("%1 did not answer in HTTP").arg(f.subject);
+    case FailureKind::NetworkError: return QStringLiteral("%1: %2").arg(f.subject, f.detail);
+    case FailureKind::Silent:
+    case FailureKind::Stalled: return QStringLiteral("no answer for %1 s").arg(f.number);
+    case FailureKind::CutShort:
+        return f.total >= 0 ? QStringLiteral("the answer was cut short after %L1 of %L2 bytes").arg(f.number).arg(f.total)
+                            : QStringLiteral("the answer was cut short after %L1 bytes").arg(f.number);
+    case FailureKind::Status:
+        return QStringLiteral("the site answered %1 %2 for %3").arg(QString::number(f.number), f.detail, f.subject);
+    case FailureKind::TooLarge: return QStringLiteral("the answer is larger than the 2 GiB a download may be");
+    case FailureKind::NoListing: return QStringLiteral("the site's pages hold no catalogue listing");
+    case FailureKind::NoArchiveLink: return QStringLiteral("the site's answer holds no archive link");
+    case FailureKind::LinkMismatch: return QStringLiteral("the archive's link does not match the piece");
+    case FailureKind::KeptCatalogue: return QStringLiteral("you kept your catalogue of %L1 pieces").arg(f.number);
+    case FailureKind::WriteFailed: return QStringLiteral("cannot write %1: %2").arg(f.subject, f.detail);
+    case FailureKind::NotAnArchive: return QStringLiteral("the file is not an LZH archive");
+    case FailureKind::ArchiveDamaged: return QStringLiteral("the archive ends inside a member or is damaged");
+    case FailureKind::MemberDamaged: return QStringLiteral("a member's CRC does not match");
+    case FailureKind::MemberNotWritten: return QStringLiteral("a file could not be written in the piece's folder");
+    case FailureKind::MemberTooLarge: return QStringLiteral("a member is larger than 256 MiB");
+    case FailureKind::NothingWritten: return QStringLiteral("no member could be written safely");
+    case FailureKind::NoFolder: return QStringLiteral("the piece's folder cannot be made");
+    case FailureKind::MuseRefused:
+    case FailureKind::MuseNotStarted:
+    case FailureKind::Error: return f.detail;
+    }
+    return {};
+}
+
+} // namespace orvel

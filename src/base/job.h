@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/failure.h"
+
+#include <QObject>
+
+namespace orvel {
+
+// A piece of long work driven by the running event loop: started once,
+// reporting progress, cancelled at any moment, and ending with exactly one
+// finished signal that carries its failure (None when it did what it was
+// asked). finished always comes from the event loop, never from inside
+// Start() or Cancel(), so whoever starts or cancels a job is never re-entered.
+// A job destroyed before it finished stops its work and says nothing.
+class TJob : public QObject {
+    Q_OBJECT
+public:
+    explicit TJob(QObject* parent = nullptr);
+    ~TJob() override;
+
+    // Starts the work, once. A job cancelled before it starts never starts.
+    // An error raised as the work begins ends the job with Error.
+    void Start();
+    // Wins whenever it comes before finished was emitted: the work stops at
+    // once and finished reports Cancelled.
+    void Cancel();
+
+    bool IsStarted() const { return started_; }
+    bool IsFinished() const { return finished_; }
+    // The failure finished reported (or is about to report).
+    const TFailure& Result() const { return result_; }
+
+signals:
+    // done of total units (bytes); total -1 when not known yet.
+    void progress(qint64 done, qint64 total);
+    void finished(const orvel::TFailure& result);
+
+protected:
+    // Begins the work; it ends with Finish(), now or later.
+    virtual void Run() = 0;
+    // Stops the work at once; nothing of it may report afterwards.
+    virtual void Stop() {}
+    // Ends the job with result; only the first call counts.
+    void Finish(const TFailure& result);
+
+private:
+    bool started_ = false;
+    bool finished_ = false;
+    TFailure result_;
+};
+
+} // namespace orvel

@@ -1,0 +1,86 @@
+#include "fetch/fetch_job.h"
+
+#include "base/ascii.h"
+#include "catalogue/site_urls.h"
+#include "net/html_text.h"
+#include "net/transfer.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+TFetchJob::TFetchJob(std::string rankingBaseUrl, const std::string& number, std::string file, QObject* parent)
+    : TJob(parent), rankingBaseUrl_(std::move(rankingBaseUrl)), file_(std::move(file)),
+      stream_(std::make_shared<TDownloadSTream>())
+{
+    // The catalogue pads the number with blanks.
+    const auto first =
+        std::find_if(number.begin(), number.end(), [](char c) { return static_cast<unsigned char>(c) > 32; });
+    key_.assign(first, number.end());
+}
+
+TFetchJob::~TFetchJob()
+{
+    Stop();
+}
+
+void TFetchJob::Stop()
+{
+    DropTransfer();
+}
+
+void TFetchJob::DropTransfer()
+{
+    // It may be the one whose signal runs now: it goes from the event loop,
+    // and says nothing more.
+    if (!transfer_)
+        return;
+    transfer_->disconnect(this);
+    transfer_->Cancel();
+    transfer_->deleteLater();
+    transfer_ = nullptr;
+}
+
+void TFetchJob::Run()
+{
+    StartStage(RankingStage, RankingUrl(rankingBaseUrl_, key_), 302);
+}
+
+void TFetchJob::StartStage(Stage stage, const std::string& url, int expectedStatus)
+{
+    DropTransfer();
+    transfer_ = new TTransfer(*stream_, url, expectedStatus, this);
+    if (stage == ArchiveStage) {
+        connect(transfer_, &TTransfer::headersAccepted, this, &TFetchJob::archiveAnnounced);
+        connect(transfer_, &TJob::progress, this, &TJob::progress);
+        connect(transfer_, &TJob::finished, this, [this](const TFailure& result) {
+            Finish(result);
+            DropTransfer();
+        });
+    } else {
+        connect(transfer_, &TJob::finished, this, &TFetchJob::RankingArrived);
+    }
+    emit stageStarted(stage);
+    transfer_->Start();
+}
+
+void TFetchJob::RankingArrived(const TFailure& result)
+{
+    if (result.Failed()) {
+        Finish(result);
+        DropTransfer();
+        return;
+    }
+    // The ranking answer's first link names the archive; the catalogue must
+    // expect that very file. A link to another file tells that the
+    // catalogue is older than the site.
+    const std::string link = TextBetween(StreamToText(*stream_), "<a href=\"", "\"");
+    if (!EqualsNoCase(LastPathSegment(link), file_)) {
+        Finish(TFailure::Of(link.empty() ? FailureKind::NoArchiveLink : FailureKind::LinkMismatch));
+        DropTransfer();
+        return;
+    }
+    StartStage(ArchiveStage, link, 200);
+}
+
+} // namespace orvel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/job.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QProgressBar;
+class QPushButton;
+
+namespace orvel {
+
+// A job at work in the status bar while the window stays free to use: its
+// text and progress in a bar, and a Cancel button that cancels it. Hidden
+// while no job runs.
+class TJobStatus : public QWidget {
+    Q_OBJECT
+public:
+    explicit TJobStatus(QWidget* parent = nullptr);
+
+    // Starts job and shows it until it has finished; text says what it does
+    // ("Extracting m00710.lzh").
+    void Run(TJob& job, const QString& text);
+    TJob* Job() const { return job_; }
+
+    QProgressBar* Bar = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+private:
+    void Progress(qint64 done, qint64 total);
+
+    QPointer<TJob> job_;
+    QString text_;
+};
+
+} // namespace orvel

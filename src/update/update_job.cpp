@@ -1,0 +1,110 @@
+#include "update/update_job.h"
+
+#include "catalogue/site_urls.h"
+#include "net/html_text.h"
+#include "net/transfer.h"
+#include "update/listing_parser.h"
+
+#include <exception>
+
+namespace orvel {
+
+TUpdateJob::TUpdateJob(std::string catalogueBaseUrl, QObject* parent)
+    : TJob(parent), baseUrl_(std::move(catalogueBaseUrl))
+{
+}
+
+TUpdateJob::~TUpdateJob()
+{
+    Stop();
+}
+
+void TUpdateJob::Run()
+{
+    records_.Clear();
+    StartGenre(0);
+}
+
+void TUpdateJob::Stop()
+{
+    DropTransfer();
+    stream_.Clear();
+}
+
+void TUpdateJob::DropTransfer()
+{
+    // It may be the one whose signal runs now: it goes from the event loop,
+    // and says nothing more.
+    if (!transfer_)
+        return;
+    transfer_->disconnect(this);
+    transfer_->Cancel();
+    transfer_->deleteLater();
+    transfer_ = nullptr;
+}
+
+void TUpdateJob::StartGenre(int genre)
+{
+    genre_ = genre;
+    received_ = 0;
+    emit genreStarted(genre_);
+    RequestPage(0);
+}
+
+void TUpdateJob::RequestPage(int page)
+{
+    page_ = page;
+    receivedBeforePage_ = received_;
+    DropTransfer();
+    transfer_ = new TTransfer(stream_, ListingUrl(baseUrl_, genre_, page), 200, this);
+    connect(transfer_, &TJob::progress, this, [this](qint64 done, qint64) {
+        received_ = receivedBeforePage_ + done;
+        emit progress(received_, -1);
+    });
+    connect(transfer_, &TJob::finished, this, &TUpdateJob::PageFinished);
+    transfer_->Start();
+}
+
+void TUpdateJob::PageFinished(const TFailure& result)
+{
+    if (result.Failed()) {
+        Finish(result);
+        Stop();
+        return;
+    }
+    const std::string text = StreamToText(stream_);
+    stream_.Empty(); // the next page's transfer reuses the block
+    const TListingShape shape = ListingShape(text);
+    listingSeen_ = listingSeen_ || shape.hasTable;
+    const int genre = genre_;
+    if (shape.hasNextPage)
+        RequestPage(page_ + 1);
+    emit pageArrived(genre, received_);
+    try {
+        ParseListingPage(text, genre, records_);
+    } catch (const std::exception& e) {
+        Finish(TFailure::Of(FailureKind::Error, {}, QString::fromUtf8(e.what())));
+        Stop();
+        return;
+    }
+    if (shape.hasNextPage || IsFinished())
+        return;
+    emit genreDone(genre);
+    if (genre + 1 < static_cast<int>(GenreNames.size()))
+        StartGenre(genre + 1);
+    else
+        AllGenresDone();
+}
+
+void TUpdateJob::AllGenresDone()
+{
+    Stop();
+    if (!listingSeen_) {
+        Finish(TFailure::Of(FailureKind::NoListing));
+        return;
+    }
+    records_.Sort(Number, false);
+    Finish({});
+}
+
+} // namespace orvel

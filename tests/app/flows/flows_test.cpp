@@ -1,0 +1,526 @@
+// The flows against jobs of the test's own, without a site or a window:
+// what each flow shows, stores and marks for every way its jobs can end,
+// and Cancels and answers that come at awkward moments.
+
+#include "app/catalogue_state.h"
+#include "app/flows/extract_flow.h"
+#include "app/flows/fetch_flow.h"
+#include "app/flows/flow.h"
+#include "app/flows/flow_window.h"
+#include "app/flows/job_factory.h"
+#include "app/flows/update_flow.h"
+#include "catalogue/site_urls.h"
+#include "fetch/fetch_job.h"
+#include "net/download_stream.h"
+#include "update/update_job.h"
+
+#include "support/core_test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+#include <optional>
+
+namespace orvel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string Line(const std::string& state, const std::string& number, const std::string& file)
+{
+    return state + ",,Title,Game,Anna,2008/01/02,\"  1:23\",\" 4\",\"  12,345\",\"" + number + "\"," + file + "\r\n";
+}
+
+void Write(const QString& path, const std::string& bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// Runs the event loop until done() holds, for at most 10 s.
+bool Until(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+
+// What the flows ask of a window, noted; questions answered as the test says.
+struct TFakeWindow : TFlowWindow {
+    QStringList statuses; // "text | detail"
+    QStringList told;
+    QStringList errors;
+    QStringList asked;
+    QStringList shownJobs;
+    std::vector<std::pair<std::string, QString>> piecesShown;
+    int restores = 0;
+    // The answer to the next question; none leaves it open (answer() later).
+    std::optional<bool> answer;
+    std::function<void(bool)> pendingAnswer;
+    // Jobs shown in a dialog are started at once unless held.
+    bool holdDialogJobs = false;
+    TJob* heldJob = nullptr;
+
+    void ShowStatus(const QString& text, const QString& detail) override
+    {
+        statuses << (detail.isEmpty() ? text : text + " | " + detail);
+    }
+    void ShowUpdateJob(TUpdateJob& job) override { ShowDialogJob(job, "update dialog"); }
+    void ShowFetchJob(TFetchJob& job) override { ShowDialogJob(job, "fetch dialog"); }
+    void ShowDialogJob(TJob& job, const QString& name)
+    {
+        shownJobs << name;
+        if (holdDialogJobs)
+            heldJob = &job;
+        else
+            job.Start();
+    }
+    void ShowBackgroundJob(TJob& job, const QString& text) override
+    {
+        shownJobs << text;
+        job.Start();
+    }
+    void Ask(const QString& name, const QString& question, std::function<void(bool)> answerWith) override
+    {
+        asked << name + ": " + question;
+        if (answer)
+            QTimer::singleShot(0, [a = *answer, answerWith] { answerWith(a); });
+        else
+            pendingAnswer = std::move(answerWith);
+    }
+    void Tell(const QString& message, std::function<void()> closed) override
+    {
+        told << message;
+        QTimer::singleShot(0, closed);
+    }
+    void ReportError(const QString& message) override { errors << message; }
+    void RestoreDatabase() override { ++restores; }
+    void ShowPiece(const std::string& file, const QString& folder) override { piecesShown.emplace_back(file, folder); }
+};
+
+// A job that ends as the test says, from the event loop, after doing what
+// the test gives it to do.
+class TScriptedJob : public TJob {
+public:
+    TScriptedJob(TFailure result, std::function<void()> work = {}) : result_(std::move(result)), work_(std::move(work))
+    {
+    }
+
+protected:
+    void Run() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (work_)
+                work_();
+            Finish(result_);
+        });
+    }
+
+private:
+    TFailure result_;
+    std::function<void()> work_;
+};
+
+class TFakeUpdateJob : public TUpdateJob {
+public:
+    TFakeUpdateJob(TFailure result, std::string records)
+        : TUpdateJob("http://site/"), result_(std::move(result)), records_text_(std::move(records))
+    {
+    }
+
+protected:
+    void Run() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            records_.LoadFromText(records_text_);
+            Finish(result_);
+        });
+    }
+
+private:
+    TFailure result_;
+    std::string records_text_;
+};
+
+class TFakeFetchJob : public TFetchJob {
+public:
+    TFakeFetchJob(TFailure result, const std::string& file)
+        : TFetchJob("http://site/", "  3", file), result_(std::move(result))
+    {
+    }
+
+protected:
+    void Run() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            Archive()->WriteAll("archive bytes", 13);
+            Finish(result_);
+        });
+    }
+
+private:
+    TFailure result_;
+};
+
+// Makes the jobs the test has set, and notes what was asked for.
+struct TFakeJobs : TJobFactory {
+    TFailure update, fetch, save, extract;
+    std::string records;
+    QStringList made;
+    std::string savedBytes;
+
+    std::unique_ptr<TUpdateJob> Update(const std::string& url) override
+    {
+        made << QString::fromStdString("update " + url);
+        return std::make_unique<TFakeUpdateJob>(update, records);
+    }
+    std::unique_ptr<TFetchJob> Fetch(const std::string& url, const std::string& number,
+                                     const std::string& file) override
+    {
+        made << QString::fromStdString("fetch " + url + " " + number + " " + file);
+        return std::make_unique<TFakeFetchJob>(fetch, file);
+    }
+    std::unique_ptr<TJob> Save(std::shared_ptr<const TDownloadSTream> bytes, const QString& path,
+                               const QString& name) override
+    {
+        made << "save " + QFileInfo(path).fileName() + " as " + name;
+        savedBytes.assign(bytes->Memory(), static_cast<std::size_t>(bytes->GetSize()));
+        // A save that worked leaves the archive, as the real one does.
+        return std::make_unique<TScriptedJob>(save, [this, path] {
+            if (!save.Failed())
+                Write(path, savedBytes);
+        });
+    }
+    std::unique_ptr<TJob> Extract(const QString& archive, const QString& folder) override
+    {
+        made << "extract " + QFileInfo(archive).fileName() + " into " + QFileInfo(folder).fileName();
+        return std::make_unique<TScriptedJob>(extract);
+    }
+};
+
+// A catalogue state in folders of its own, with a catalogue of pieces 1-4
+// (2 on disk) loaded.
+struct TFlowSetup {
+    QTemporaryDir root;
+    TCatalogueState state;
+    TFakeWindow window;
+    TFakeJobs jobs;
+    TFlowRunner runner;
+    TFlowSetup()
+    {
+        QDir().mkpath(root.filePath("config"));
+        QDir().mkpath(root.filePath("data"));
+        state.SetConfigDir(root.filePath("config"));
+        state.SetDataDir(root.filePath("data"));
+        Write(state.DatabaseFileName(), Line("", "   4", "m4.lzh") + Line("+", "   3", "m3.lzh") +
+                                            Line("+", "   2", "m2.lzh") + Line("", "   1", "m1.lzh"));
+        Write(state.LzhDir() + "m2.lzh", "old archive");
+        state.Load();
+        state.Restore();
+    }
+    QString Mark(const std::string& file) const
+    {
+        const int i = state.Master().Find(File, file);
+        return i < 0 ? QString("<none>") : QString::fromStdString(std::string(state.Master().GetRecord(i).GetField(State)));
+    }
+    // Runs start through the runner and the event loop until the flow ended.
+    bool RunFlow(TFlow& flow, const std::function<void()>& start)
+    {
+        if (!runner.Run(flow, start))
+            return false;
+        return Until([&] { return !runner.IsBusy(); });
+    }
+};
+
+// Six pieces, two of which the catalogue has: 4 new, 2 gone (m1 and m2,
+// m2 kept as it is on disk).
+const std::string SixPieces = Line("", "  10", "m10.lzh") + Line("", "   9", "m9.lzh") + Line("", "   8", "m8.lzh") +
+                              Line("", "   7", "m7.lzh") + Line("", "   4", "m4.lzh") + Line("", "   3", "m3.lzh");
+
+TEST(UpdateFlow, EveryEndOfTheJob)
+{
+    const QString failed = "Update Orvel database !!! FAILED !!!.";
+    struct Case {
+        const char* what;
+        TFailure result;
+        std::string records;
+        QStringList statuses;
+    };
+    const Case cases[] = {
+        {"success",
+         {},
+         SixPieces,
+         {"Updateing orvel database ...", "Now processing data. Wait for a while, please.",
+          "Update Orvel database success. | 4 new pieces, 1 gone"}},
+        {"a page failed", TFailure::Of(FailureKind::Status, "http://site/p", "Not Found", 404), "",
+         {"Updateing orvel database ...", failed + " | the site answered 404 Not Found for http://site/p"}},
+        {"no listing", TFailure::Of(FailureKind::NoListing), "",
+         {"Updateing orvel database ...", failed + " | the site's pages hold no catalogue listing"}},
+        {"cancelled", TFailure::Of(FailureKind::Cancelled), SixPieces, {"Updateing orvel database ...", failed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFlowSetup s;
+        const std::string before = s.state.Master().ToText();
+        s.jobs.update = c.result;
+        s.jobs.records = c.records;
+        TUpdateFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("http://site/"); }));
+        EXPECT_EQ(s.window.statuses, c.statuses);
+        EXPECT_THAT(s.window.shownJobs, ElementsAre("update dialog"));
+        if (c.result.Failed()) {
+            EXPECT_EQ(s.state.Master().ToText(), before);
+            EXPECT_FALSE(QFileInfo::exists(s.state.DataDir() + "orveldatabase.csv"));
+            EXPECT_EQ(s.window.restores, 0);
+        } else {
+            // The marks carried over: "+" pieces stay, listed or not.
+            EXPECT_EQ(s.state.Master().Count(), 7);
+            EXPECT_EQ(s.Mark("m3.lzh"), "+");
+            EXPECT_EQ(s.Mark("m2.lzh"), "+");
+            EXPECT_EQ(s.Mark("m1.lzh"), "<none>");
+            EXPECT_EQ(ReadFile(s.state.DatabaseFileName().toStdString()), s.state.Master().ToText());
+            EXPECT_EQ(ReadFile((s.state.DataDir() + "orveldatabase.csv").toStdString()), s.state.Master().ToText());
+            EXPECT_EQ(s.window.restores, 1);
+        }
+        EXPECT_FALSE(flow.DemoSiteSilent());
+    }
+}
+
+TEST(UpdateFlow, AMuchSmallerCatalogueIsTheUsersChoiceAnsweredLater)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TFlowSetup s;
+        const std::string before = s.state.Master().ToText();
+        s.jobs.records = Line("", "   9", "m9.lzh");
+        TUpdateFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.runner.Run(flow, [&] { flow.Start("http://site/"); }));
+        // The question waits for the user; a Cancel now has no job to stop.
+        ASSERT_TRUE(Until([&] { return bool(s.window.pendingAnswer); }));
+        ASSERT_TRUE(s.window.pendingAnswer);
+        flow.Cancel();
+        EXPECT_TRUE(s.runner.IsBusy());
+        EXPECT_EQ(s.window.asked.size(), 1);
+        EXPECT_TRUE(s.window.asked[0].startsWith("ReplaceCatalogueQuestion: The site's listing gives a catalogue of 1 "
+                                                 "pieces; yours holds 4."));
+        s.window.pendingAnswer(yes);
+        EXPECT_FALSE(s.runner.IsBusy());
+        if (yes) {
+            EXPECT_EQ(s.window.statuses.last(), "Update Orvel database success. | 1 new piece, 3 gone");
+            EXPECT_EQ(s.state.Master().Count(), 3); // m9 and the two "+" pieces
+        } else {
+            EXPECT_EQ(s.window.statuses.last(),
+                      "Update Orvel database !!! FAILED !!!. | you kept your catalogue of 4 pieces");
+            EXPECT_EQ(s.state.Master().ToText(), before);
+        }
+    }
+}
+
+TEST(UpdateFlow, AnUnusableAddressOrASilentDemoSite)
+{
+    {
+        TFlowSetup s;
+        TUpdateFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("ftp://site/"); }));
+        EXPECT_THAT(s.jobs.made, IsEmpty());
+        ASSERT_EQ(s.window.statuses.size(), 1);
+        EXPECT_TRUE(s.window.statuses[0].startsWith("Update Orvel database !!! FAILED !!!. | the site address "
+                                                    "ftp://site/ is not usable"));
+    }
+    // Only the demo site's own silence leads to the site's setting.
+    for (const std::string url : {std::string(DefaultSiteBaseUrl), std::string("http://site/")}) {
+        TFlowSetup s;
+        s.jobs.update = TFailure::Of(FailureKind::Refused, "127.0.0.1:8642");
+        TUpdateFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(url); }));
+        EXPECT_EQ(flow.DemoSiteSilent(), url == DefaultSiteBaseUrl) << url;
+    }
+}
+
+TEST(FetchFlow, FetchSaveExtract)
+{
+    TFlowSetup s;
+    TExtractFlow extract(s.window, s.state, s.jobs);
+    TFetchFlow flow(s.window, s.state, s.jobs, extract);
+    QStringList marks;
+    QObject::connect(&s.state, &TCatalogueState::rowChanged, [&](int row) {
+        marks << QString::fromStdString(std::string(s.state.Display().GetRecord(row).GetField(State)));
+    });
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, false, "http://site/"); }));
+    EXPECT_EQ(s.window.statuses, QStringList({"Downloading Muse data file ...", "Download m4.lzh success."}));
+    EXPECT_EQ(s.jobs.made, QStringList({"fetch http://site/    4 m4.lzh", "save m4.lzh as m4.lzh",
+                                        "extract m4.lzh into m4"}));
+    EXPECT_EQ(s.jobs.savedBytes, "archive bytes");
+    EXPECT_EQ(s.window.shownJobs, QStringList({"fetch dialog", "Saving m4.lzh", "Extracting m4.lzh"}));
+    EXPECT_EQ(marks, QStringList({"@", "+"}));
+    EXPECT_EQ(s.Mark("m4.lzh"), "+");
+    ASSERT_EQ(s.window.piecesShown.size(), 1u);
+    EXPECT_EQ(s.window.piecesShown[0].first, "m4.lzh");
+    EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m4");
+    EXPECT_TRUE(QFileInfo(s.state.MusDir() + "m4").isDir());
+
+    // On disk now: a second fetch does nothing at all; a forced one fetches.
+    s.window.statuses.clear();
+    s.jobs.made.clear();
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, false, "http://site/"); }));
+    EXPECT_THAT(s.window.statuses, IsEmpty());
+    EXPECT_THAT(s.jobs.made, IsEmpty());
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, true, "http://site/"); }));
+    EXPECT_EQ(s.jobs.made.size(), 3);
+}
+
+TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
+{
+    const QString failed = "Download m2.lzh !!! FAILED !!!.";
+    struct Case {
+        const char* what;
+        TFailure fetch, save, extract;
+        QStringList statuses; // after "Downloading Muse data file ..."
+        bool told;            // the mismatch box
+    };
+    const Case cases[] = {
+        {"mismatch", TFailure::Of(FailureKind::LinkMismatch), {}, {},
+         {failed + " | the archive's link does not match the piece"}, true},
+        {"no link", TFailure::Of(FailureKind::NoArchiveLink), {}, {},
+         {failed + " | the site's answer holds no archive link"}, true},
+        {"cut short", TFailure::Of(FailureKind::CutShort, {}, {}, 5000, 12000), {}, {},
+         {failed + " | the answer was cut short after 5,000 of 12,000 bytes"}, false},
+        {"cancelled", TFailure::Of(FailureKind::Cancelled), {}, {}, {failed}, false},
+        {"disk full", {}, TFailure::Of(FailureKind::WriteFailed, "m2.lzh", "disk full"), {},
+         {failed + " | cannot write m2.lzh: disk full"}, false},
+        {"save cancelled", {}, TFailure::Of(FailureKind::Cancelled), {}, {failed}, false},
+        {"damaged archive", {}, {}, TFailure::Of(FailureKind::MemberDamaged),
+         {"Download m2.lzh success.", "Extract m2.lzh !!! FAILED !!!. | a member's CRC does not match"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFlowSetup s;
+        s.jobs.fetch = c.fetch;
+        s.jobs.save = c.save;
+        s.jobs.extract = c.extract;
+        TExtractFlow extract(s.window, s.state, s.jobs);
+        TFetchFlow flow(s.window, s.state, s.jobs, extract);
+        // A forced fetch of a piece on disk: a failure keeps the old archive.
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   2", "m2.lzh"}, true, "http://site/"); }));
+        EXPECT_EQ(s.window.statuses, QStringList{"Downloading Muse data file ..."} + c.statuses);
+        EXPECT_EQ(s.window.told, c.told ? QStringList{"Database mismatch occurred.\r\nUpdate database, please!"}
+                                        : QStringList());
+        EXPECT_EQ(s.Mark("m2.lzh"), "+");
+        const bool saved = !c.fetch.Failed() && !c.save.Failed();
+        EXPECT_EQ(ReadFile((s.state.LzhDir() + "m2.lzh").toStdString()), saved ? "archive bytes" : "old archive");
+        EXPECT_THAT(s.window.errors, IsEmpty());
+    }
+    // A piece that has no archive: a failure leaves no mark.
+    TFlowSetup s;
+    s.jobs.fetch = TFailure::Of(FailureKind::Refused, "site:80");
+    TExtractFlow extract(s.window, s.state, s.jobs);
+    TFetchFlow flow(s.window, s.state, s.jobs, extract);
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   1", "m1.lzh"}, false, "http://site/"); }));
+    EXPECT_EQ(s.Mark("m1.lzh"), "");
+    EXPECT_EQ(s.window.statuses.last(), "Download m1.lzh !!! FAILED !!!. | site:80 refused the connection");
+}
+
+TEST(FetchFlow, APieceWithAnUnsafeNameOrAnUnusableSiteSendsNothing)
+{
+    TFlowSetup s;
+    TExtractFlow extract(s.window, s.state, s.jobs);
+    TFetchFlow flow(s.window, s.state, s.jobs, extract);
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   1", "../m1.lzh"}, true, "http://site/"); }));
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   1", "m1.lzh"}, true, "http://site"); }));
+    EXPECT_THAT(s.jobs.made, IsEmpty());
+    ASSERT_EQ(s.window.statuses.size(), 2);
+    EXPECT_EQ(s.window.statuses[0], "Download ../m1.lzh !!! FAILED !!!.");
+    EXPECT_TRUE(s.window.statuses[1].startsWith("Download m1.lzh !!! FAILED !!!. | the site address http://site is "
+                                                "not usable"));
+    EXPECT_EQ(s.Mark("m1.lzh"), "");
+}
+
+TEST(FetchFlow, CancelWinsAtEveryStage)
+{
+    // The user's Cancel, as the dialog or the status bar sends it, while the
+    // fetch job has not started, while the save runs, while the extraction runs.
+    for (const char* stage : {"before the fetch", "saving", "extracting"}) {
+        SCOPED_TRACE(stage);
+        TFlowSetup s;
+        s.window.holdDialogJobs = std::string(stage) == "before the fetch";
+        TExtractFlow extract(s.window, s.state, s.jobs);
+        TFetchFlow flow(s.window, s.state, s.jobs, extract);
+        ASSERT_TRUE(s.runner.Run(flow, [&] { flow.Start({"   1", "m1.lzh"}, false, "http://site/"); }));
+        if (s.window.holdDialogJobs) {
+            flow.Cancel();
+            s.window.heldJob->Start(); // the dialog's start tick comes after the Cancel
+        } else {
+            const QString waitFor = std::string(stage) == "saving" ? "Saving m1.lzh" : "Extracting m1.lzh";
+            ASSERT_TRUE(Until([&] { return bool(s.window.shownJobs.contains(waitFor)); }));
+            flow.Cancel();
+        }
+        ASSERT_TRUE(Until([&] { return bool(!s.runner.IsBusy()); }));
+        ASSERT_FALSE(s.runner.IsBusy());
+        if (std::string(stage) == "extracting") {
+            EXPECT_EQ(s.window.statuses.last(), "Extract m1.lzh !!! FAILED !!!.");
+            EXPECT_EQ(s.Mark("m1.lzh"), "+");
+        } else {
+            EXPECT_EQ(s.window.statuses.last(), "Download m1.lzh !!! FAILED !!!.");
+            EXPECT_EQ(s.Mark("m1.lzh"), "");
+            EXPECT_FALSE(QFileInfo::exists(s.state.LzhDir() + "m1.lzh"));
+        }
+    }
+}
+
+TEST(FlowRunner, OneFlowAtATime)
+{
+    TFlowSetup s;
+    QList<bool> busy;
+    QObject::connect(&s.runner, &TFlowRunner::busyChanged, [&](bool b) { busy << b; });
+    TExtractFlow extract(s.window, s.state, s.jobs);
+    TFetchFlow fetch(s.window, s.state, s.jobs, extract);
+    TUpdateFlow update(s.window, s.state, s.jobs);
+    ASSERT_TRUE(s.runner.Run(fetch, [&] { fetch.Start({"   1", "m1.lzh"}, false, "http://site/"); }));
+    // Refused while the fetch runs, without a word or a job.
+    EXPECT_FALSE(s.runner.Run(update, [&] { update.Start("http://site/"); }));
+    EXPECT_FALSE(s.runner.Run(extract, [&] { extract.Start("m2.lzh"); }));
+    ASSERT_TRUE(Until([&] { return bool(!s.runner.IsBusy()); }));
+    EXPECT_EQ(s.jobs.made.size(), 3);
+    EXPECT_EQ(busy, QList<bool>({true, false}));
+    // A command with nothing to do leaves the runner idle at once.
+    busy.clear();
+    ASSERT_TRUE(s.runner.Run(extract, [&] { extract.Start("m4.lzh"); }));
+    EXPECT_FALSE(s.runner.IsBusy());
+    EXPECT_EQ(busy, QList<bool>({true, false}));
+}
+
+TEST(ExtractFlow, ShowsThePieceHoweverItEnds)
+{
+    for (const bool fails : {false, true}) {
+        TFlowSetup s;
+        if (fails)
+            s.jobs.extract = TFailure::Of(FailureKind::NotAnArchive);
+        TExtractFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("m2.lzh"); }));
+        EXPECT_EQ(s.window.statuses, fails ? QStringList{"Extract m2.lzh !!! FAILED !!!. | the file is not an LZH "
+                                                         "archive"}
+                                           : QStringList());
+        ASSERT_EQ(s.window.piecesShown.size(), 1u);
+        EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m2");
+    }
+}
+
+} // namespace
+} // namespace orvel
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

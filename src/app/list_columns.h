@@ -20,9 +20,9 @@ struct TListColumn {
     int defaultWidth;
 };
 inline constexpr TListColumn ListColumns[] = {
-    {"", State, Qt::AlignHCenter, 25},     {"", Star, Qt::AlignHCenter, 25},   {"Title", Title, Qt::AlignLeft, 200},
-    {"Genre", Genre, Qt::AlignLeft, 75},   {"Author", Author, Qt::AlignLeft, 100}, {"Date", Date, Qt::AlignLeft, 90},
-    {"Time", Time, Qt::AlignRight, 60},    {"Mem.", Member, Qt::AlignRight, 40}, {"Size", Size, Qt::AlignRight, 70},
+    {"", State, Qt::AlignHCenter, 25},   {"", Star, Qt::AlignHCenter, 25},       {"Title", Title, Qt::AlignLeft, 200},
+    {"Genre", Genre, Qt::AlignLeft, 75}, {"Author", Author, Qt::AlignLeft, 100}, {"Date", Date, Qt::AlignLeft, 90},
+    {"Time", Time, Qt::AlignRight, 60},  {"Mem.", Member, Qt::AlignRight, 40},   {"Size", Size, Qt::AlignRight, 70},
     {"File", File, Qt::AlignLeft, 100},
 };
 inline constexpr int ColumnCount = static_cast<int>(std::size(ListColumns));

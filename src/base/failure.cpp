@@ -28,8 +28,9 @@ QString Reason(const TFailure& f)
     case FailureKind::Silent:
     case FailureKind::Stalled: return QStringLiteral("no answer for %1 s").arg(f.number);
     case FailureKind::CutShort:
-        return f.total >= 0 ? QStringLiteral("the answer was cut short after %L1 of %L2 bytes").arg(f.number).arg(f.total)
-                            : QStringLiteral("the answer was cut short after %L1 bytes").arg(f.number);
+        return f.total >= 0
+                   ? QStringLiteral("the answer was cut short after %L1 of %L2 bytes").arg(f.number).arg(f.total)
+                   : QStringLiteral("the answer was cut short after %L1 bytes").arg(f.number);
     case FailureKind::Status:
         return QStringLiteral("the site answered %1 %2 for %3").arg(QString::number(f.number), f.detail, f.subject);
     case FailureKind::TooLarge: return QStringLiteral("the answer is larger than the 2 GiB a download may be");

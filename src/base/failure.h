@@ -10,33 +10,33 @@ namespace orvel {
 // did. What the user reads is made from it in one place: Reason().
 enum class FailureKind {
     None,
-    Cancelled,      // the user cancelled
-    SiteAddress,    // detail: what is wrong with the site's address
-    HostNotFound,   // subject: the host
-    Refused,        // subject: host:port
-    ClosedAtOnce,   // subject: host:port; closed without an answer
-    NotHttp,        // subject: host:port
-    NetworkError,   // subject: host:port; detail: the system's words
-    Silent,         // no answer at all for number seconds
-    Stalled,        // the answer stopped for number seconds
-    CutShort,       // number: bytes received; total: announced, -1 when not
-    Status,         // number: the status; detail: its words; subject: the URL
-    TooLarge,       // an answer over the 2 GiB a download may be
-    NoListing,      // the site's pages hold no catalogue listing
-    NoArchiveLink,  // the ranking answer links to no archive
-    LinkMismatch,   // it links to another piece's archive
-    KeptCatalogue,  // the user kept a catalogue of number pieces
-    WriteFailed,    // subject: the file; detail: why, in plain words
-    NotAnArchive,   // extraction: no LZH archive, or it cannot be read
-    ArchiveDamaged, // extraction: it ends inside a member, or a header is broken
-    MemberDamaged,  // extraction: a member's data does not check
+    Cancelled,        // the user cancelled
+    SiteAddress,      // detail: what is wrong with the site's address
+    HostNotFound,     // subject: the host
+    Refused,          // subject: host:port
+    ClosedAtOnce,     // subject: host:port; closed without an answer
+    NotHttp,          // subject: host:port
+    NetworkError,     // subject: host:port; detail: the system's words
+    Silent,           // no answer at all for number seconds
+    Stalled,          // the answer stopped for number seconds
+    CutShort,         // number: bytes received; total: announced, -1 when not
+    Status,           // number: the status; detail: its words; subject: the URL
+    TooLarge,         // an answer over the 2 GiB a download may be
+    NoListing,        // the site's pages hold no catalogue listing
+    NoArchiveLink,    // the ranking answer links to no archive
+    LinkMismatch,     // it links to another piece's archive
+    KeptCatalogue,    // the user kept a catalogue of number pieces
+    WriteFailed,      // subject: the file; detail: why, in plain words
+    NotAnArchive,     // extraction: no LZH archive, or it cannot be read
+    ArchiveDamaged,   // extraction: it ends inside a member, or a header is broken
+    MemberDamaged,    // extraction: a member's data does not check
     MemberNotWritten, // extraction: a file could not be written in the piece's folder
-    MemberTooLarge, // extraction: past the bound one extraction may write
-    NothingWritten, // extraction: no member could be written safely
-    NoFolder,       // extraction: the piece's folder cannot be made
-    MuseRefused,    // detail: why Muse is not started
-    MuseNotStarted, // detail: why Muse did not start
-    Error,          // detail: the program's own error message (the error report shows it)
+    MemberTooLarge,   // extraction: past the bound one extraction may write
+    NothingWritten,   // extraction: no member could be written safely
+    NoFolder,         // extraction: the piece's folder cannot be made
+    MuseRefused,      // detail: why Muse is not started
+    MuseNotStarted,   // detail: why Muse did not start
+    Error,            // detail: the program's own error message (the error report shows it)
 };
 
 struct TFailure {

@@ -61,7 +61,9 @@ void TFetchJob::StartStage(Stage stage, const std::string& url, int expectedStat
         connect(transfer_, &TJob::finished, this, &TFetchJob::RankingArrived);
     }
     emit stageStarted(stage);
-    transfer_->Start();
+    // A Cancel in answer to the signal has ended the job already.
+    if (transfer_)
+        transfer_->Start();
 }
 
 void TFetchJob::RankingArrived(const TFailure& result)

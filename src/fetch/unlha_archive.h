@@ -9,14 +9,14 @@ namespace orvel {
 // What Unlha returns. When several entries fail, the first failure is kept.
 enum UnlhaResult : int {
     UnlhaOk = 0,
-    UnlhaBadCommand = 1,    // not an e command with two quoted paths
-    UnlhaNoDestination = 2, // the destination folder does not exist
-    UnlhaCannotOpen = 3,    // the archive cannot be opened or is no LZH archive
-    UnlhaDamaged = 4,       // a damaged or truncated archive: extraction stopped there
-    UnlhaEntryFailed = 5,   // an entry's data failed: CRC error, unsupported method, bad data
-    UnlhaWriteFailed = 6,   // a file could not be written or given its name
-    UnlhaTooLarge = 7,      // the files would pass ExtractionLimit: extraction stopped there
-    UnlhaCancelled = 8,     // the asker cancelled: nothing of this extraction is left
+    UnlhaBadCommand = 1,     // not an e command with two quoted paths
+    UnlhaNoDestination = 2,  // the destination folder does not exist
+    UnlhaCannotOpen = 3,     // the archive cannot be opened or is no LZH archive
+    UnlhaDamaged = 4,        // a damaged or truncated archive: extraction stopped there
+    UnlhaEntryFailed = 5,    // an entry's data failed: CRC error, unsupported method, bad data
+    UnlhaWriteFailed = 6,    // a file could not be written or given its name
+    UnlhaTooLarge = 7,       // the files would pass ExtractionLimit: extraction stopped there
+    UnlhaCancelled = 8,      // the asker cancelled: nothing of this extraction is left
     UnlhaNothingWritten = 9, // no member could be written
 };
 

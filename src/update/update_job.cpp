@@ -48,7 +48,9 @@ void TUpdateJob::StartGenre(int genre)
     genre_ = genre;
     received_ = 0;
     emit genreStarted(genre_);
-    RequestPage(0);
+    // A Cancel in answer to a signal ends the job there.
+    if (!IsFinished())
+        RequestPage(0);
 }
 
 void TUpdateJob::RequestPage(int page)
@@ -80,6 +82,8 @@ void TUpdateJob::PageFinished(const TFailure& result)
     if (shape.hasNextPage)
         RequestPage(page_ + 1);
     emit pageArrived(genre, received_);
+    if (IsFinished())
+        return;
     try {
         ParseListingPage(text, genre, records_);
     } catch (const std::exception& e) {
@@ -90,6 +94,8 @@ void TUpdateJob::PageFinished(const TFailure& result)
     if (shape.hasNextPage || IsFinished())
         return;
     emit genreDone(genre);
+    if (IsFinished())
+        return;
     if (genre + 1 < static_cast<int>(GenreNames.size()))
         StartGenre(genre + 1);
     else

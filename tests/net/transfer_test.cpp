@@ -404,10 +404,3 @@ TEST(Transfer, ErrorWhileReceivingEndsTheTransfer)
 
 } // namespace
 } // namespace orvel
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,11 +4,26 @@
 
 #include "catalogue/catalogue_db.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Test failures print a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 // A whole file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);

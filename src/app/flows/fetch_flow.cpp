@@ -103,7 +103,8 @@ void TFetchFlow::Saved(const TFailure& result)
     Release();
     window_.ShowStatus(DownloadSucceededText(piece_.file));
     state_.SetMark(piece_.file, StateDownloaded);
-    connect(&extract_, &TFlow::finished, this, [this] { End(); }, Qt::SingleShotConnection);
+    connect(
+        &extract_, &TFlow::finished, this, [this] { End(); }, Qt::SingleShotConnection);
     extract_.Start(piece_.file);
     if (!extract_.IsRunning()) {
         disconnect(&extract_, &TFlow::finished, this, nullptr);

@@ -65,18 +65,19 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
     process->setStandardErrorFile(log->open() ? log->fileName() : QProcess::nullDevice());
 
     const bool windows32Bit = IsWindows32BitProgram(musePath);
-    connect(process, &QProcess::errorOccurred, this, [this, process, musePath, options, score](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        const QString why = process->errorString();
-        process->deleteLater();
-        window_.ShowStatus(MuseDidNotStartText(why));
-        window_.ReportError(
-            QStringLiteral("Unable to run \"%1\": %2")
-                .arg(QString::fromStdString(MuseCommandLine(musePath.toStdString(), options, score.toStdString())),
-                     why));
-        End();
-    });
+    connect(process, &QProcess::errorOccurred, this,
+            [this, process, musePath, options, score](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                const QString why = process->errorString();
+                process->deleteLater();
+                window_.ShowStatus(MuseDidNotStartText(why));
+                window_.ReportError(QStringLiteral("Unable to run \"%1\": %2")
+                                        .arg(QString::fromStdString(
+                                                 MuseCommandLine(musePath.toStdString(), options, score.toStdString())),
+                                             why));
+                End();
+            });
     connect(process, &QProcess::started, this, [this, process, log, windows32Bit] {
         if (log && log->isOpen()) {
             // By name: the object's own remove() would close it too.
@@ -90,15 +91,14 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
         watch->start(WatchMs);
         connect(watch, &QTimer::timeout, process, [log] { delete log; });
         RunningPlayers().insert(process);
-        connect(process, &QProcess::finished, this,
-                [this, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
-                    const bool crashed = status == QProcess::CrashExit;
-                    if (log && (crashed || exitCode != 0)) {
-                        const QByteArray errors = log->isOpen() && log->seek(0) ? log->read(64 * 1024) : QByteArray();
-                        window_.ShowStatus(
-                            MuseDidNotStartText(MuseStartFailure(errors, exitCode, crashed, windows32Bit)));
-                    }
-                });
+        connect(
+            process, &QProcess::finished, this, [this, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
+                const bool crashed = status == QProcess::CrashExit;
+                if (log && (crashed || exitCode != 0)) {
+                    const QByteArray errors = log->isOpen() && log->seek(0) ? log->read(64 * 1024) : QByteArray();
+                    window_.ShowStatus(MuseDidNotStartText(MuseStartFailure(errors, exitCode, crashed, windows32Bit)));
+                }
+            });
         // Connected after the report above, which still reads the log.
         connect(process, &QProcess::finished, process, [process] {
             RunningPlayers().remove(process);

@@ -70,18 +70,20 @@ void TUpdateFlow::Downloaded(const TFailure& result)
     }
     window_.ShowStatus(UpdateProcessingText());
     TOrvelDatabase& downloaded = job_->Records();
-    state_.CarryMarksOver(downloaded);
     // A site that lost most of its pages would take most of the catalogue
-    // with it: the user decides.
+    // with it: the user decides. The listing's own pieces count, not the
+    // downloaded ones the catalogue keeps whatever the site lists.
+    const int listed = downloaded.Count();
+    state_.CarryMarksOver(downloaded);
     const int current = state_.Master().Count();
-    if (2LL * downloaded.Count() >= current) {
+    if (2LL * listed >= current) {
         ReplaceCatalogue();
         return;
     }
     window_.Ask(QStringLiteral("ReplaceCatalogueQuestion"),
                 QStringLiteral("The site's listing gives a catalogue of %L1 pieces; yours holds %L2.\n\n"
                                "A site that lost most of its pages answers so. Replace your catalogue with it?")
-                    .arg(downloaded.Count())
+                    .arg(listed)
                     .arg(current),
                 [this, current](bool yes) {
                     if (yes)

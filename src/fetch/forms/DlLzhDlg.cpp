@@ -45,9 +45,9 @@ void TDownloadLzhDialog::Execute(TFetchJob& job)
     ProgressBar->hide();
     const QString file = FromUtf8(job.FileName());
     connect(&job, &TFetchJob::stageStarted, this, [this, file](int stage) {
-        MessageLabel->setText(stage == TFetchJob::RankingStage ? QStringLiteral("Downloading HTML data ...")
-                                                               : QStringLiteral("Downloading ") + file +
-                                                                     QStringLiteral("..."));
+        MessageLabel->setText(stage == TFetchJob::RankingStage
+                                  ? QStringLiteral("Downloading HTML data ...")
+                                  : QStringLiteral("Downloading ") + file + QStringLiteral("..."));
     });
     connect(&job, &TFetchJob::archiveAnnounced, this, [this](qint64 total) {
         const bool known = total > 0 && total <= std::numeric_limits<int>::max();
@@ -59,7 +59,8 @@ void TDownloadLzhDialog::Execute(TFetchJob& job)
     connect(&job, &TJob::progress, this, [this](qint64 received, qint64) {
         if (ProgressBar->maximum() > 0) {
             ProgressBar->setValue(static_cast<int>(std::min<qint64>(received, ProgressBar->maximum())));
-            ProgressBar->setFormat(QStringLiteral("%1 of %2 bytes").arg(Bytes(received), Bytes(ProgressBar->maximum())));
+            ProgressBar->setFormat(
+                QStringLiteral("%1 of %2 bytes").arg(Bytes(received), Bytes(ProgressBar->maximum())));
         } else {
             ProgressBar->setFormat(QStringLiteral("%1 bytes").arg(Bytes(received)));
         }

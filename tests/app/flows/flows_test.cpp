@@ -112,14 +112,15 @@ struct TFakeWindow : TFlowWindow {
 // the test gives it to do.
 class TScriptedJob : public TJob {
 public:
-    TScriptedJob(TFailure result, std::function<void()> work = {}) : result_(std::move(result)), work_(std::move(work))
+    TScriptedJob(TFailure result, std::function<void()> work = {}, int delayMs = 0)
+        : result_(std::move(result)), work_(std::move(work)), delayMs_(delayMs)
     {
     }
 
 protected:
     void Run() override
     {
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(delayMs_, this, [this] {
             if (work_)
                 work_();
             Finish(result_);
@@ -129,6 +130,7 @@ protected:
 private:
     TFailure result_;
     std::function<void()> work_;
+    int delayMs_;
 };
 
 class TFakeUpdateJob : public TUpdateJob {
@@ -175,6 +177,8 @@ private:
 // Makes the jobs the test has set, and notes what was asked for.
 struct TFakeJobs : TJobFactory {
     TFailure update, fetch, save, extract;
+    // How long the save and the extraction take.
+    int saveMs = 0, extractMs = 0;
     std::string records;
     QStringList made;
     std::string savedBytes;
@@ -196,15 +200,18 @@ struct TFakeJobs : TJobFactory {
         made << "save " + QFileInfo(path).fileName() + " as " + name;
         savedBytes.assign(bytes->Memory(), static_cast<std::size_t>(bytes->GetSize()));
         // A save that worked leaves the archive, as the real one does.
-        return std::make_unique<TScriptedJob>(save, [this, path] {
-            if (!save.Failed())
-                Write(path, savedBytes);
-        });
+        return std::make_unique<TScriptedJob>(
+            save,
+            [this, path] {
+                if (!save.Failed())
+                    Write(path, savedBytes);
+            },
+            saveMs);
     }
     std::unique_ptr<TJob> Extract(const QString& archive, const QString& folder) override
     {
         made << "extract " + QFileInfo(archive).fileName() + " into " + QFileInfo(folder).fileName();
-        return std::make_unique<TScriptedJob>(extract);
+        return std::make_unique<TScriptedJob>(extract, nullptr, extractMs);
     }
 };
 
@@ -231,7 +238,8 @@ struct TFlowSetup {
     QString Mark(const std::string& file) const
     {
         const int i = state.Master().Find(File, file);
-        return i < 0 ? QString("<none>") : QString::fromStdString(std::string(state.Master().GetRecord(i).GetField(State)));
+        return i < 0 ? QString("<none>")
+                     : QString::fromStdString(std::string(state.Master().GetRecord(i).GetField(State)));
     }
     // Runs start through the runner and the event loop until the flow ended.
     bool RunFlow(TFlow& flow, const std::function<void()>& start)
@@ -242,8 +250,8 @@ struct TFlowSetup {
     }
 };
 
-// Six pieces, two of which the catalogue has: 4 new, 2 gone (m1 and m2,
-// m2 kept as it is on disk).
+// Six pieces, two of which the catalogue has: 4 new, 1 gone (m1; m2 is
+// kept, as it is on disk).
 const std::string SixPieces = Line("", "  10", "m10.lzh") + Line("", "   9", "m9.lzh") + Line("", "   8", "m8.lzh") +
                               Line("", "   7", "m7.lzh") + Line("", "   4", "m4.lzh") + Line("", "   3", "m3.lzh");
 
@@ -262,9 +270,13 @@ TEST(UpdateFlow, EveryEndOfTheJob)
          SixPieces,
          {"Updateing orvel database ...", "Now processing data. Wait for a while, please.",
           "Update Orvel database success. | 4 new pieces, 1 gone"}},
-        {"a page failed", TFailure::Of(FailureKind::Status, "http://site/p", "Not Found", 404), "",
+        {"a page failed",
+         TFailure::Of(FailureKind::Status, "http://site/p", "Not Found", 404),
+         "",
          {"Updateing orvel database ...", failed + " | the site answered 404 Not Found for http://site/p"}},
-        {"no listing", TFailure::Of(FailureKind::NoListing), "",
+        {"no listing",
+         TFailure::Of(FailureKind::NoListing),
+         "",
          {"Updateing orvel database ...", failed + " | the site's pages hold no catalogue listing"}},
         {"cancelled", TFailure::Of(FailureKind::Cancelled), SixPieces, {"Updateing orvel database ...", failed}},
     };
@@ -283,9 +295,10 @@ TEST(UpdateFlow, EveryEndOfTheJob)
             EXPECT_FALSE(QFileInfo::exists(s.state.DataDir() + "orveldatabase.csv"));
             EXPECT_EQ(s.window.restores, 0);
         } else {
-            // The marks carried over: "+" pieces stay, listed or not.
+            // The marks carried over: a "+" piece stays, listed or not; m3's
+            // mark went at start-up, as its archive is not on disk.
             EXPECT_EQ(s.state.Master().Count(), 7);
-            EXPECT_EQ(s.Mark("m3.lzh"), "+");
+            EXPECT_EQ(s.Mark("m3.lzh"), "");
             EXPECT_EQ(s.Mark("m2.lzh"), "+");
             EXPECT_EQ(s.Mark("m1.lzh"), "<none>");
             EXPECT_EQ(ReadFile(s.state.DatabaseFileName().toStdString()), s.state.Master().ToText());
@@ -311,13 +324,15 @@ TEST(UpdateFlow, AMuchSmallerCatalogueIsTheUsersChoiceAnsweredLater)
         flow.Cancel();
         EXPECT_TRUE(s.runner.IsBusy());
         EXPECT_EQ(s.window.asked.size(), 1);
+        // The listing's own pieces are counted, not the downloaded one kept.
         EXPECT_TRUE(s.window.asked[0].startsWith("ReplaceCatalogueQuestion: The site's listing gives a catalogue of 1 "
-                                                 "pieces; yours holds 4."));
+                                                 "pieces; yours holds 4."))
+            << s.window.asked[0].toStdString();
         s.window.pendingAnswer(yes);
         EXPECT_FALSE(s.runner.IsBusy());
         if (yes) {
             EXPECT_EQ(s.window.statuses.last(), "Update Orvel database success. | 1 new piece, 3 gone");
-            EXPECT_EQ(s.state.Master().Count(), 3); // m9 and the two "+" pieces
+            EXPECT_EQ(s.state.Master().Count(), 2); // m9, and m2 on disk
         } else {
             EXPECT_EQ(s.window.statuses.last(),
                       "Update Orvel database !!! FAILED !!!. | you kept your catalogue of 4 pieces");
@@ -338,7 +353,7 @@ TEST(UpdateFlow, AnUnusableAddressOrASilentDemoSite)
                                                     "ftp://site/ is not usable"));
     }
     // Only the demo site's own silence leads to the site's setting.
-    for (const std::string url : {std::string(DefaultSiteBaseUrl), std::string("http://site/")}) {
+    for (const std::string& url : {std::string(DefaultSiteBaseUrl), std::string("http://site/")}) {
         TFlowSetup s;
         s.jobs.update = TFailure::Of(FailureKind::Refused, "127.0.0.1:8642");
         TUpdateFlow flow(s.window, s.state, s.jobs);
@@ -358,8 +373,8 @@ TEST(FetchFlow, FetchSaveExtract)
     });
     ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, false, "http://site/"); }));
     EXPECT_EQ(s.window.statuses, QStringList({"Downloading Muse data file ...", "Download m4.lzh success."}));
-    EXPECT_EQ(s.jobs.made, QStringList({"fetch http://site/    4 m4.lzh", "save m4.lzh as m4.lzh",
-                                        "extract m4.lzh into m4"}));
+    EXPECT_EQ(s.jobs.made,
+              QStringList({"fetch http://site/    4 m4.lzh", "save m4.lzh as m4.lzh", "extract m4.lzh into m4"}));
     EXPECT_EQ(s.jobs.savedBytes, "archive bytes");
     EXPECT_EQ(s.window.shownJobs, QStringList({"fetch dialog", "Saving m4.lzh", "Extracting m4.lzh"}));
     EXPECT_EQ(marks, QStringList({"@", "+"}));
@@ -389,18 +404,38 @@ TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
         bool told;            // the mismatch box
     };
     const Case cases[] = {
-        {"mismatch", TFailure::Of(FailureKind::LinkMismatch), {}, {},
-         {failed + " | the archive's link does not match the piece"}, true},
-        {"no link", TFailure::Of(FailureKind::NoArchiveLink), {}, {},
-         {failed + " | the site's answer holds no archive link"}, true},
-        {"cut short", TFailure::Of(FailureKind::CutShort, {}, {}, 5000, 12000), {}, {},
-         {failed + " | the answer was cut short after 5,000 of 12,000 bytes"}, false},
+        {"mismatch",
+         TFailure::Of(FailureKind::LinkMismatch),
+         {},
+         {},
+         {failed + " | the archive's link does not match the piece"},
+         true},
+        {"no link",
+         TFailure::Of(FailureKind::NoArchiveLink),
+         {},
+         {},
+         {failed + " | the site's answer holds no archive link"},
+         true},
+        {"cut short",
+         TFailure::Of(FailureKind::CutShort, {}, {}, 5000, 12000),
+         {},
+         {},
+         {failed + " | the answer was cut short after 5,000 of 12,000 bytes"},
+         false},
         {"cancelled", TFailure::Of(FailureKind::Cancelled), {}, {}, {failed}, false},
-        {"disk full", {}, TFailure::Of(FailureKind::WriteFailed, "m2.lzh", "disk full"), {},
-         {failed + " | cannot write m2.lzh: disk full"}, false},
+        {"disk full",
+         {},
+         TFailure::Of(FailureKind::WriteFailed, "m2.lzh", "disk full"),
+         {},
+         {failed + " | cannot write m2.lzh: disk full"},
+         false},
         {"save cancelled", {}, TFailure::Of(FailureKind::Cancelled), {}, {failed}, false},
-        {"damaged archive", {}, {}, TFailure::Of(FailureKind::MemberDamaged),
-         {"Download m2.lzh success.", "Extract m2.lzh !!! FAILED !!!. | a member's CRC does not match"}, false},
+        {"damaged archive",
+         {},
+         {},
+         TFailure::Of(FailureKind::MemberDamaged),
+         {"Download m2.lzh success.", "Extract m2.lzh !!! FAILED !!!. | a member's CRC does not match"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -413,8 +448,8 @@ TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
         // A forced fetch of a piece on disk: a failure keeps the old archive.
         ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   2", "m2.lzh"}, true, "http://site/"); }));
         EXPECT_EQ(s.window.statuses, QStringList{"Downloading Muse data file ..."} + c.statuses);
-        EXPECT_EQ(s.window.told, c.told ? QStringList{"Database mismatch occurred.\r\nUpdate database, please!"}
-                                        : QStringList());
+        EXPECT_EQ(s.window.told,
+                  c.told ? QStringList{"Database mismatch occurred.\r\nUpdate database, please!"} : QStringList());
         EXPECT_EQ(s.Mark("m2.lzh"), "+");
         const bool saved = !c.fetch.Failed() && !c.save.Failed();
         EXPECT_EQ(ReadFile((s.state.LzhDir() + "m2.lzh").toStdString()), saved ? "archive bytes" : "old archive");
@@ -453,6 +488,8 @@ TEST(FetchFlow, CancelWinsAtEveryStage)
         SCOPED_TRACE(stage);
         TFlowSetup s;
         s.window.holdDialogJobs = std::string(stage) == "before the fetch";
+        // The stage the Cancel comes in takes a while.
+        (std::string(stage) == "saving" ? s.jobs.saveMs : s.jobs.extractMs) = 5000;
         TExtractFlow extract(s.window, s.state, s.jobs);
         TFetchFlow flow(s.window, s.state, s.jobs, extract);
         ASSERT_TRUE(s.runner.Run(flow, [&] { flow.Start({"   1", "m1.lzh"}, false, "http://site/"); }));
@@ -517,10 +554,3 @@ TEST(ExtractFlow, ShowsThePieceHoweverItEnds)
 
 } // namespace
 } // namespace orvel
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,118 @@
+// Saving and extracting an archive on a worker thread: what each leaves on
+// disk when it works, fails or is cancelled.
+
+#include "fetch/archive_jobs.h"
+
+#include "net/download_stream.h"
+
+#include "support/core_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fstream>
+
+namespace orvel {
+namespace {
+
+std::shared_ptr<TDownloadSTream> Stream(const std::string& bytes)
+{
+    auto stream = std::make_shared<TDownloadSTream>();
+    stream->WriteAll(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    return stream;
+}
+
+void Write(const QString& path, const std::string& bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(SaveArchiveJob, ReplacesTheFileOrLeavesItAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.lzh");
+    Write(path, "old");
+    const std::string big(5 << 20, 'x');
+    {
+        TSaveArchiveJob job(Stream(big), path, "a.lzh");
+        qint64 lastDone = 0;
+        QObject::connect(&job, &TJob::progress, [&](qint64 done, qint64) { lastDone = done; });
+        EXPECT_EQ(RunToEnd(job).kind, FailureKind::None);
+        EXPECT_TRUE(ReadFile(path.toStdString()) == big);
+    }
+    // Cancelled before and while it writes: the file stays as it was.
+    Write(path, "old");
+    {
+        TSaveArchiveJob job(Stream(big), path, "a.lzh");
+        job.Cancel();
+        EXPECT_EQ(RunToEnd(job, 2000).kind, FailureKind::Cancelled);
+        EXPECT_FALSE(job.IsStarted());
+    }
+    {
+        TSaveArchiveJob job(Stream(std::string(200 << 20, 'y')), path, "a.lzh");
+        job.Start();
+        job.Cancel();
+        EXPECT_EQ(RunToEnd(job).kind, FailureKind::Cancelled);
+    }
+    // The worker may still be removing its file when the job has ended.
+    for (int i = 0; i < 200 && Entries(dir.path()) != QStringList{"a.lzh"}; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"a.lzh"});
+    EXPECT_EQ(ReadFile(path.toStdString()), "old");
+    // A folder where the file goes: the reason in plain words.
+    QDir().mkdir(dir.filePath("b.lzh"));
+    TSaveArchiveJob job(Stream("abc"), dir.filePath("b.lzh"), "b.lzh");
+    const TFailure failed = RunToEnd(job);
+    EXPECT_EQ(failed.kind, FailureKind::WriteFailed);
+    EXPECT_EQ(Reason(failed), QString("cannot write b.lzh: a folder has that name"));
+}
+
+TEST(ExtractJob, ExtractsOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("tune");
+    QDir().mkdir(folder);
+    {
+        TExtractJob job(ORVEL_FIXTURES_DIR "/lzh/level2.lzh", folder.toStdString());
+        EXPECT_EQ(RunToEnd(job).kind, FailureKind::None);
+        EXPECT_EQ(Entries(folder), QStringList({"readme.txt", "tune.mml"}));
+    }
+    struct Case {
+        const char* fixture;
+        FailureKind kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"tune.mml", FailureKind::NotAnArchive, "the file is not an LZH archive"},
+        {"crc_error.lzh", FailureKind::MemberDamaged, "a member's CRC does not match"},
+        {"truncated.lzh", FailureKind::ArchiveDamaged, "the archive ends inside a member or is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString empty = dir.filePath(c.fixture) + ".out";
+        QDir().mkdir(empty);
+        TExtractJob job(std::string(ORVEL_FIXTURES_DIR "/lzh/") + c.fixture, empty.toStdString());
+        const TFailure result = RunToEnd(job);
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_EQ(Reason(result), QString(c.reason));
+    }
+    // Cancelled before it starts: nothing is written.
+    const QString untouched = dir.filePath("untouched");
+    QDir().mkdir(untouched);
+    TExtractJob job(ORVEL_FIXTURES_DIR "/lzh/level2.lzh", untouched.toStdString());
+    job.Cancel();
+    EXPECT_EQ(RunToEnd(job, 2000).kind, FailureKind::Cancelled);
+    EXPECT_EQ(Entries(untouched), QStringList());
+}
+
+} // namespace
+} // namespace orvel

@@ -2,11 +2,14 @@
 """Writes the hostile LZH archives the hostile-input tests extract.
 
   python3 tools/make_hostile_archives.py OUT SANDBOX
+  python3 tools/make_hostile_archives.py --huge OUT
 
 OUT receives the archives, and OUT/lhasa/ twins of them that are read
 through liblhasa. Names that try to leave the destination aim at
 SANDBOX (absolute names) and at the folder holding it, under names that start
-with SANDBOX's own name, so a test can see any file that got out.
+with SANDBOX's own name, so a test can see any file that got out. With
+--huge, only the small archives whose headers announce more than an
+extraction may write (also the archive fuzz target's regression inputs).
 """
 
 import argparse
@@ -264,12 +267,15 @@ ROUTE = lzh.entry(b"route.txt", b"through liblhasa", level=2, method=b"-lz4-")
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--huge", action="store_true", help="only the archives that announce too much")
     parser.add_argument("out")
-    parser.add_argument("sandbox")
+    parser.add_argument("sandbox", nargs="?")
     args = parser.parse_args()
-    sandbox = os.path.abspath(args.sandbox).encode()
+    if not args.huge and args.sandbox is None:
+        parser.error("SANDBOX is needed for the whole set")
     os.makedirs(os.path.join(args.out, "lhasa"), exist_ok=True)
-    for name, data in archives(sandbox).items():
+    chosen = huge_zeros() if args.huge else archives(os.path.abspath(args.sandbox).encode())
+    for name, data in chosen.items():
         with open(os.path.join(args.out, name), "wb") as f:
             f.write(data)
         if len(data) > 1:  # not the empty ones

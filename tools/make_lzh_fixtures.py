@@ -6,10 +6,11 @@ Run from anywhere:
   python3 tools/make_lzh_fixtures.py               the test archives, into tests/fixtures/lzh
   python3 tools/make_lzh_fixtures.py --bench OUT   a ~20 MiB -lh5- archive of pieces
   python3 tools/make_lzh_fixtures.py --piece OUT   a typical piece, ~20 KB
-  python3 tools/make_lzh_fixtures.py --large DIR [--size BYTES]
+  python3 tools/make_lzh_fixtures.py --large DIR [--size BYTES] [--stored]
       archives that take long enough to be cancelled midway, with twins in
       DIR/lhasa/: large.lzh, a -lh5- member of BYTES zeros (1 GiB) between
-      two small ones; many.lzh, 20,000 stored members of 256 bytes
+      two small ones; many.lzh, 20,000 stored members of 256 bytes; with
+      --stored also stored.lzh, the large member stored (-lh0-), BYTES long
 """
 
 import argparse
@@ -333,7 +334,7 @@ def piece(path: str) -> None:
     print(f"{path}: {os.path.getsize(path)} bytes packed")
 
 
-def large(folder: str, size: int) -> None:
+def large(folder: str, size: int, stored: bool) -> None:
     """Archives whose extraction can be cancelled midway: in a member, or
     between members. Zeros keep them quick to make (their CRC is 0)."""
     write_both("large.lzh", [
@@ -341,6 +342,18 @@ def large(folder: str, size: int) -> None:
         lzh.entry(b"large.bin", b"", level=2, method=b"-lh5-", packed=compress_zeros_lh5(size), size=size, crc=0),
         lzh.entry(b"last.txt", b"after the large member\r\n", level=2),
     ], out=folder)
+    if stored:
+        # Written in pieces: the header, then the zeros.
+        head = bytearray(lzh.entry(b"large.bin", b"", level=2, packed=b"", size=size, crc=0))
+        head[7:11] = size.to_bytes(4, "little")
+        head[27:29] = b"\x00\x00"
+        head[27:29] = lzh.crc16(bytes(head)).to_bytes(2, "little")
+        with open(os.path.join(folder, "stored.lzh"), "wb") as f:
+            f.write(lzh.entry(b"first.txt", b"before the large member\r\n", level=2) + head)
+            zeros = bytes(1 << 20)
+            for done in range(0, size, len(zeros)):
+                f.write(zeros[:min(len(zeros), size - done)])
+            f.write(lzh.archive([lzh.entry(b"last.txt", b"after the large member\r\n", level=2)]))
     block = bytes(256)
     write_both("many.lzh", [lzh.entry(b"m%05d.bin" % i, b"", level=2, packed=block, size=len(block), crc=0)
                             for i in range(20_000)], out=folder)
@@ -352,13 +365,14 @@ def main() -> None:
     parser.add_argument("--piece", metavar="OUT", help="write a typical piece's archive to OUT instead")
     parser.add_argument("--large", metavar="DIR", help="write the archives to cancel into DIR instead")
     parser.add_argument("--size", type=int, default=1 << 30, help="the large member's size (--large)")
+    parser.add_argument("--stored", action="store_true", help="also the large member stored (--large)")
     args = parser.parse_args()
     if args.bench:
         bench(args.bench)
     elif args.piece:
         piece(args.piece)
     elif args.large:
-        large(args.large, args.size)
+        large(args.large, args.size, args.stored)
     else:
         fixtures()
 

@@ -19,6 +19,13 @@ using namespace orvel;
 
 namespace {
 
+// Any input may ask for as much output as the bound allows, and the
+// instrumented build takes seconds to write it (255 MiB of zeros through
+// liblhasa: 9.5 s, against libFuzzer's 10 s per input). The same bound
+// logic at an eighth of the size keeps each input to about a second; the
+// hostile archive test shows the 256 MiB bound itself.
+constexpr std::uint64_t FuzzLimit = ExtractionLimit / 8;
+
 // One folder per process on tmpfs where there is one; each input gets a
 // fresh folder inside it, so a name that climbs out of the input's folder
 // is still caught.
@@ -70,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     TExtractControl control;
-    const int result = ExtractLzh(archive.string(), dest.string(), ExtractionLimit, &control);
+    const int result = ExtractLzh(archive.string(), dest.string(), FuzzLimit, &control);
     FUZZ_CHECK(result >= UnlhaOk && result <= UnlhaNothingWritten && result != UnlhaCancelled);
     // Each member is cut off at its announced size, and headers announcing
     // more than the bound are refused before a byte is written.
     FUZZ_CHECK(control.written <= control.announced);
-    if (control.announced > ExtractionLimit)
+    if (control.announced > FuzzLimit)
         FUZZ_CHECK(result == UnlhaTooLarge && control.written == 0);
 
     // Nothing beside the archive and the destination, at either level.

@@ -6,6 +6,9 @@
 //   ORVEL_BENCH_LZH    python3 tools/make_lzh_fixtures.py --bench OUT.lzh
 //   ORVEL_BENCH_PIECE  python3 tools/make_lzh_fixtures.py --piece OUT.lzh
 //   ORVEL_BENCH_LH1    lengths/lh1-2m.lzh of scripts/fetch-peer-archives
+// Also the time to refuse a 23 KB archive that announces 4.7 GB, and how
+// long a cancel takes to take effect in an extraction of 200 MiB; the
+// generators write those archives into a temporary folder when they run.
 
 #include "bench_support.h"
 #include "fetch/unlha_archive.h"
@@ -15,10 +18,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace orvel;
@@ -134,5 +140,89 @@ void BM_LhasaExtract(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * dest.Bytes());
 }
 BENCHMARK(BM_LhasaExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Archives the generators write once per run: the 23 KB MorphOS-style
+// archive of 4.7 GB of zeros, and 200 MiB to extract and cancel.
+class GeneratedArchives {
+public:
+    static const GeneratedArchives& Get()
+    {
+        static const GeneratedArchives archives;
+        return archives;
+    }
+    bool Ready() const { return ready_; }
+    fs::path Path(const std::string& name) const { return root_ / name; }
+
+private:
+    GeneratedArchives()
+    {
+        std::string pattern = (fs::temp_directory_path() / "orvel-generated-bench-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        const fs::path tools = fs::path(ORVEL_FIXTURES_DIR).parent_path().parent_path() / "tools";
+        ready_ = RunCommand(
+                     {"python3", (tools / "make_hostile_archives.py").string(), "--huge", (root_ / "huge").string()}) &&
+                 RunCommand({"python3", (tools / "make_lzh_fixtures.py").string(), "--large",
+                             (root_ / "large").string(), "--size", std::to_string(200 << 20), "--stored"});
+    }
+    ~GeneratedArchives() { fs::remove_all(root_); }
+
+    fs::path root_;
+    bool ready_ = false;
+};
+
+// A 23 KB archive whose one member announces 423,624,704 bytes (4.7 GB in
+// its 64-bit size header), as MorphOS LHA writes a file of zeros: refused
+// from its header, nothing written.
+void BM_RefuseArchiveThatAnnouncesTooMuch(benchmark::State& state)
+{
+    const GeneratedArchives& archives = GeneratedArchives::Get();
+    if (!archives.Ready()) {
+        state.SkipWithError("the generators did not run (python3)");
+        return;
+    }
+    const std::string archive = archives.Path("huge/morphos_huge.lzh").string();
+    const Destination dest;
+    for (auto _ : state) {
+        if (ExtractLzh(archive, dest.Path().string()) != UnlhaTooLarge || dest.Bytes() != 0) {
+            state.SkipWithError("not refused, or something was written");
+            return;
+        }
+    }
+    state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
+}
+BENCHMARK(BM_RefuseArchiveThatAnnouncesTooMuch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the moment the asker sets cancel, 32 MiB into the 200 MiB member,
+// until ExtractLzh has returned and removed what it wrote. Arg 0: -lh5-
+// through libarchive; 1: the same through liblhasa; 2: stored (-lh0-),
+// 200 MiB read from the archive.
+void BM_CancelTakesEffect(benchmark::State& state)
+{
+    const GeneratedArchives& archives = GeneratedArchives::Get();
+    if (!archives.Ready()) {
+        state.SkipWithError("the generators did not run (python3)");
+        return;
+    }
+    const char* const names[] = {"large/large.lzh", "large/lhasa/large.lzh", "large/stored.lzh"};
+    const std::string archive = archives.Path(names[state.range(0)]).string();
+    const Destination dest;
+    for (auto _ : state) {
+        TExtractControl control;
+        std::atomic<int> result{-1};
+        std::thread worker([&] { result = ExtractLzh(archive, dest.Path().string(), 1ull << 30, &control); });
+        while (control.written.load() < (32u << 20) && result.load() < 0)
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        control.cancel = true;
+        worker.join();
+        const auto end = std::chrono::steady_clock::now();
+        if (result != UnlhaCancelled || dest.Bytes() != 0) {
+            state.SkipWithError("the extraction was not cancelled, or left files");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_CancelTakesEffect)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

@@ -2,11 +2,14 @@
 """Writes the hostile LZH archives the hostile-input tests extract.
 
   python3 tools/make_hostile_archives.py OUT SANDBOX
+  python3 tools/make_hostile_archives.py --huge OUT
 
 OUT receives the archives, and OUT/lhasa/ twins of them that are read
 through liblhasa. Names that try to leave the destination aim at
 SANDBOX (absolute names) and at the folder holding it, under names that start
-with SANDBOX's own name, so a test can see any file that got out.
+with SANDBOX's own name, so a test can see any file that got out. With
+--huge, only the small archives whose headers announce more than an
+extraction may write (also the archive fuzz target's regression inputs).
 """
 
 import argparse
@@ -43,6 +46,89 @@ def level3_huge_extended_header() -> bytes:
     head += (0xFFFFFFF0).to_bytes(4, "little")  # header size
     head += (0xFFFFFF00).to_bytes(4, "little")  # first extended header size
     return bytes(head) + b"\x01" + b"a" * 20
+
+
+# -lh5- for long runs of zeros: after a first block of one literal 0 and one
+# match, every block holds matches of 256 bytes at distance 1 with
+# one-symbol tables, whose codes take no bits at all. A block of n codes is
+# 52 bits however large n is, which is how an archive of a few KB announces
+# and holds hundreds of MB.
+_MATCH_256 = 256 + 256 - 3  # the C code of a match of 256 bytes
+
+
+def _one_symbol_block(count: int, c_symbol: int) -> str:
+    """A block of count codes, all c_symbol, position 0 (distance 1): one-symbol T, C and P tables."""
+    return format(count, "016b") + "00000" + "00000" + "0" * 9 + format(c_symbol, "09b") + "0000" + "0000"
+
+
+def compress_zeros_lh5(size: int, codes_per_block: int = 0xFFFF) -> bytes:
+    """-lh5- data that decodes to size zero bytes (size >= 2)."""
+    # The window starts filled with blanks: the first byte must be a literal.
+    bits = [lzh._block([0, _MATCH_256], [0])]
+    left = size - 1 - 256
+    full, rest = divmod(left, 256)
+    while full:
+        count = min(full, codes_per_block)
+        bits.append(_one_symbol_block(count, _MATCH_256))
+        full -= count
+    if rest >= 3:
+        bits.append(_one_symbol_block(1, 256 + rest - 3))
+    elif rest:
+        bits.append(_one_symbol_block(rest, 0))  # literal zeros
+    text = "".join(bits)
+    text += "0" * (-len(text) % 8)
+    return int(text, 2).to_bytes(len(text) // 8, "big")
+
+
+def level2_with_sizes(name: bytes, packed: bytes, size: int, os_id: bytes = b"A", crc: int = 0) -> bytes:
+    """A level 2 member whose sizes also stand in the 64-bit size header (0x42),
+    as MorphOS LHA writes them: the 32-bit original size holds the size's low
+    32 bits, and the extended headers come name, sizes, header CRC."""
+    exts = [b"\x01" + name, b"\x42" + struct.pack("<QQ", len(packed), size), b"\x00\x00\x00"]
+    chain = b""
+    for i, e in enumerate(exts):
+        chain += e + struct.pack("<H", len(exts[i + 1]) + 2 if i + 1 < len(exts) else 0)
+    head = bytearray(struct.pack("<H", 26 + len(chain)) + b"-lh5-"
+                     + struct.pack("<IIIBBH", len(packed), size & 0xFFFFFFFF, 1751742248, 0, 2, crc)
+                     + os_id + struct.pack("<H", len(exts[0]) + 2) + chain)
+    crc_at = len(head) - 4  # the CRC header's data, before the final next-size field
+    head[crc_at:crc_at + 2] = lzh.crc16(bytes(head)).to_bytes(2, "little")
+    return bytes(head) + packed
+
+
+def huge_zeros() -> dict[str, bytes]:
+    """Small archives whose headers announce more than an extraction may write."""
+    a = {}
+    # As MorphOS LHA writes a file of 4.7 GB of zeros: 23 KB, 423,624,704
+    # bytes in the 32-bit size, the whole size in the 0x42 header.
+    morphos_size = 4_718_592_000
+    a["morphos_huge.lzh"] = lzh.archive([
+        level2_with_sizes(b"zero.bin", compress_zeros_lh5(morphos_size, 5000), morphos_size),
+    ])
+    a["zeros_400mb.lzh"] = lzh.archive([
+        lzh.entry(b"zero.bin", b"", level=2, method=b"-lh5-", packed=compress_zeros_lh5(400_000_000),
+                  size=400_000_000, crc=0),
+        lzh.entry(b"after.txt", b"after", level=2),
+    ])
+    a["announces_300mb_holds_1kb.lzh"] = lzh.archive([
+        lzh.entry(b"big.bin", b"", level=1, packed=b"k" * 1024, size=300_000_000, crc=lzh.crc16(b"k" * 1024)),
+        lzh.entry(b"after.txt", b"after", level=1),
+    ])
+    # 1 GiB of zeros behind a header that says 1 KB; its CRC is not that of
+    # 1 KB of zeros (0), so liblhasa, which stops at the size given, fails
+    # it too.
+    a["announces_1kb_decodes_1gib.lzh"] = lzh.archive([
+        lzh.entry(b"small.bin", b"", level=2, method=b"-lh5-", packed=compress_zeros_lh5(1 << 30), size=1024,
+                  crc=1),
+        lzh.entry(b"after.txt", b"after", level=2),
+    ])
+    # Each member under the bound, together four times over it.
+    quarter = 250 << 20
+    a["many_under_bound.lzh"] = lzh.archive(
+        [lzh.entry(b"part%d.bin" % i, b"", level=2, method=b"-lh5-", packed=compress_zeros_lh5(quarter),
+                   size=quarter, crc=0, folder=b"big") for i in range(4)]
+        + [lzh.entry(b"after.txt", b"after", level=2)])
+    return a
 
 
 def archives(sandbox: bytes) -> dict[str, bytes]:
@@ -169,6 +255,7 @@ def archives(sandbox: bytes) -> dict[str, bytes]:
         lzh.entry(b"e2.txt", b"", level=2),
         lzh.entry(b"e5.txt", b"", level=2, method=b"-lh5-"),
     ])
+    a.update(huge_zeros())
     return a
 
 
@@ -180,12 +267,15 @@ ROUTE = lzh.entry(b"route.txt", b"through liblhasa", level=2, method=b"-lz4-")
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--huge", action="store_true", help="only the archives that announce too much")
     parser.add_argument("out")
-    parser.add_argument("sandbox")
+    parser.add_argument("sandbox", nargs="?")
     args = parser.parse_args()
-    sandbox = os.path.abspath(args.sandbox).encode()
+    if not args.huge and args.sandbox is None:
+        parser.error("SANDBOX is needed for the whole set")
     os.makedirs(os.path.join(args.out, "lhasa"), exist_ok=True)
-    for name, data in archives(sandbox).items():
+    chosen = huge_zeros() if args.huge else archives(os.path.abspath(args.sandbox).encode())
+    for name, data in chosen.items():
         with open(os.path.join(args.out, name), "wb") as f:
             f.write(data)
         if len(data) > 1:  # not the empty ones

@@ -6,6 +6,11 @@ Run from anywhere:
   python3 tools/make_lzh_fixtures.py               the test archives, into tests/fixtures/lzh
   python3 tools/make_lzh_fixtures.py --bench OUT   a ~20 MiB -lh5- archive of pieces
   python3 tools/make_lzh_fixtures.py --piece OUT   a typical piece, ~20 KB
+  python3 tools/make_lzh_fixtures.py --large DIR [--size BYTES] [--stored]
+      archives that take long enough to be cancelled midway, with twins in
+      DIR/lhasa/: large.lzh, a -lh5- member of BYTES zeros (1 GiB) between
+      two small ones; many.lzh, 20,000 stored members of 256 bytes; with
+      --stored also stored.lzh, the large member stored (-lh0-), BYTES long
 """
 
 import argparse
@@ -16,7 +21,9 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lzh  # noqa: E402
+from make_hostile_archives import compress_zeros_lh5  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "lzh")
 
@@ -76,8 +83,8 @@ def pcm_data(rnd: random.Random, size: int) -> bytes:
     return bytes(out[:size])
 
 
-def write(name: str, data: bytes) -> None:
-    with open(os.path.join(OUT, name), "wb") as f:
+def write(name: str, data: bytes, out: str = OUT) -> None:
+    with open(os.path.join(out, name), "wb") as f:
         f.write(data)
 
 
@@ -87,15 +94,74 @@ def write(name: str, data: bytes) -> None:
 ROUTE = lzh.entry(b"route.txt", b"through liblhasa", level=2, method=b"-lz4-")
 
 
-def write_both(name: str, members: list[bytes], cut=None) -> None:
+def write_both(name: str, members: list[bytes], cut=None, out: str = OUT) -> None:
     """name from members, and its twin that starts with ROUTE; cut(data, skip)
     shortens an archive, skip being the bytes before the members it is to cut."""
     for folder, head in (("", b""), ("lhasa", ROUTE)):
         data = lzh.archive([head] + members if head else members)
         if cut is not None:
             data = cut(data, len(head))
-        os.makedirs(os.path.join(OUT, folder), exist_ok=True)
-        write(os.path.join(folder, name), data)
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
+        write(os.path.join(folder, name), data, out)
+
+
+def with_os(member: bytes, level: int, os_id: bytes) -> bytes:
+    """member (level 0, 1 or 2, as lzh.entry writes it) as another port
+    writes it: OS id os_id; a level 0 header gets it as MorphOS LHA does,
+    after the CRC with an extended size of 0. Its checksum or CRC made right."""
+    if level == 2:
+        head_size = int.from_bytes(member[0:2], "little")
+        head = bytearray(member[:head_size])
+        head[23:24] = os_id
+        head[27:29] = b"\x00\x00"
+        head[27:29] = lzh.crc16(bytes(head)).to_bytes(2, "little")
+        return bytes(head) + member[head_size:]
+    rest = bytearray(member[2:2 + member[0]])
+    if level == 0:
+        rest += os_id + b"\x00\x00"
+    else:
+        rest[22 + rest[19]:23 + rest[19]] = os_id  # after the method, sizes, name and CRC
+    return bytes([len(rest), sum(rest) & 0xFF]) + bytes(rest) + member[2 + member[0]:]
+
+
+def nameless_folder(method: bytes) -> bytes:
+    """A level 0 member without a name and with the MS-DOS folder attribute,
+    as Amiga LHA 1.22 writes folders (liblhasa 0.3.1 stops at one)."""
+    member = bytearray(lzh.entry(b"", b"", level=0, method=method))
+    member[2 + 17] = 0x10  # the attribute, after the method, the sizes and the time
+    member[1] = sum(member[2:2 + member[0]]) & 0xFF
+    return bytes(member)
+
+
+def old_archivers() -> None:
+    """Archives of old archivers that the lhasa tool reads; the tests check
+    the program against the tool on each."""
+    # A drive or an Amiga volume before the name.
+    write_both("drive_names.lzh", [
+        lzh.entry(b"C:foo.txt", b"drive, level 0\r\n", level=0),
+        lzh.entry(b"A:bar.txt", b"drive, level 1\r\n", level=1),
+        lzh.entry(b"Work:baz.mml", b"A cdefgab\r\n" * 40, level=2, method=b"-lh5-"),
+        lzh.entry(b"DH0:tunes/deep.mus", b"volume and folder\r\n", level=0),
+    ])
+
+    # MorphOS LHA keeps a file's comment in the name, after a NUL.
+    comment = b"\x00This is a comment on the file."
+    write_both("comments.lzh", [
+        with_os(lzh.entry(b"meta0.txt" + comment, b"level 0\r\n", level=0), 0, b"A"),
+        with_os(lzh.entry(b"meta1.txt" + comment, b"level 1\r\n", level=1), 1, b"A"),
+        with_os(lzh.entry(b"meta2.mml" + comment, b"A efg\r\n" * 30, level=2, method=b"-lh5-"), 2, b"A"),
+        with_os(lzh.entry(b"meta3.txt" + comment, b"MS-DOS\r\n", level=1), 1, b"M"),
+        lzh.entry(b"meta4.txt" + comment, b"UNIX\r\n", level=2),
+    ])
+
+    # Folders as nameless level 0 members, after the files in them.
+    write_both("amiga_folders.lzh", [
+        lzh.entry(b"sub\\a.txt", b"in a folder\r\n", level=0),
+        lzh.entry(b"sub\\deep\\b.mml", b"A gab\r\n" * 30, level=0, method=b"-lh5-"),
+        lzh.entry(b"top.txt", b"at the top\r\n", level=0),
+        nameless_folder(b"-lh0-"),
+        nameless_folder(b"-lhd-"),
+    ])
 
 
 def fixtures() -> None:
@@ -219,6 +285,20 @@ def fixtures() -> None:
         lzh.entry(b"ok.txt", b"ok", level=2),
     ])
 
+    # Archives that give no file: all they hold is skipped, or fails.
+    write("nothing_to_write.lzh", lzh.archive([
+        lzh.entry(b"", b"", level=2, method=b"-lhd-", folder=b"scores"),
+        lzh.entry(b"link.mus|real.mus", b"", level=2, mode=0o120777),
+        lzh.entry(b"..", b"dotdot", level=2),
+        lzh.entry(b"C:", b"a drive and no name", level=1),
+    ]))
+    write("all_failed.lzh", lzh.archive([
+        lzh.entry(b"bad.txt", b"stored", level=2, method=b"-lz4-", crc=0x1234),
+        lzh.entry(b"new.mus", b"0123456789", level=0, method=b"-zz9-", packed=b"junk data"),
+    ]))
+
+    old_archivers()
+
 
 def bench(path: str, total: int = 20 * 1024 * 1024) -> None:
     """Pieces of MML text and some sound data, about total bytes, all -lh5-."""
@@ -254,15 +334,45 @@ def piece(path: str) -> None:
     print(f"{path}: {os.path.getsize(path)} bytes packed")
 
 
+def large(folder: str, size: int, stored: bool) -> None:
+    """Archives whose extraction can be cancelled midway: in a member, or
+    between members. Zeros keep them quick to make (their CRC is 0)."""
+    write_both("large.lzh", [
+        lzh.entry(b"first.txt", b"before the large member\r\n", level=2),
+        lzh.entry(b"large.bin", b"", level=2, method=b"-lh5-", packed=compress_zeros_lh5(size), size=size, crc=0),
+        lzh.entry(b"last.txt", b"after the large member\r\n", level=2),
+    ], out=folder)
+    if stored:
+        # Written in pieces: the header, then the zeros.
+        head = bytearray(lzh.entry(b"large.bin", b"", level=2, packed=b"", size=size, crc=0))
+        head[7:11] = size.to_bytes(4, "little")
+        head[27:29] = b"\x00\x00"
+        head[27:29] = lzh.crc16(bytes(head)).to_bytes(2, "little")
+        with open(os.path.join(folder, "stored.lzh"), "wb") as f:
+            f.write(lzh.entry(b"first.txt", b"before the large member\r\n", level=2) + head)
+            zeros = bytes(1 << 20)
+            for done in range(0, size, len(zeros)):
+                f.write(zeros[:min(len(zeros), size - done)])
+            f.write(lzh.archive([lzh.entry(b"last.txt", b"after the large member\r\n", level=2)]))
+    block = bytes(256)
+    write_both("many.lzh", [lzh.entry(b"m%05d.bin" % i, b"", level=2, packed=block, size=len(block), crc=0)
+                            for i in range(20_000)], out=folder)
+
+
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bench", metavar="OUT", help="write the benchmark archive to OUT instead")
     parser.add_argument("--piece", metavar="OUT", help="write a typical piece's archive to OUT instead")
+    parser.add_argument("--large", metavar="DIR", help="write the archives to cancel into DIR instead")
+    parser.add_argument("--size", type=int, default=1 << 30, help="the large member's size (--large)")
+    parser.add_argument("--stored", action="store_true", help="also the large member stored (--large)")
     args = parser.parse_args()
     if args.bench:
         bench(args.bench)
     elif args.piece:
         piece(args.piece)
+    elif args.large:
+        large(args.large, args.size, args.stored)
     else:
         fixtures()
 

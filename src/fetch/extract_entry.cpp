@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <optional>
 
 namespace orvel {
 
@@ -49,12 +51,16 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
     int Fd() const { return file_.Get(); }
 
-    bool Commit(const std::string& finalName)
+    const std::string& Name() const { return name_; }
+
+    // Closes the file and leaves it in place, for a later rename; false
+    // (and the file removed) when the kernel reports a late write error.
+    bool Keep()
     {
-        const bool named = file_.Close() && ::renameat(dirFd_, name_.c_str(), dirFd_, finalName.c_str()) == 0;
-        if (!named)
-            ::unlinkat(dirFd_, name_.c_str(), 0);
-        return named;
+        if (file_.Close())
+            return true;
+        ::unlinkat(dirFd_, name_.c_str(), 0);
+        return false;
     }
 
 private:
@@ -62,6 +68,9 @@ private:
     std::string name_;
     TFileDescriptor file_;
 };
+
+// The output written between two looks at the cancel flag.
+constexpr std::size_t CancelSlice = 64 * 1024;
 
 bool WriteAll(int fd, const void* data, std::size_t size)
 {
@@ -82,6 +91,20 @@ bool WriteAll(int fd, const void* data, std::size_t size)
 bool AllDigits(std::string_view s)
 {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// ".unlha-<pid>-<n>.tmp": the writer's process id, or nothing for another name.
+std::optional<long> TempWriter(std::string_view name)
+{
+    if (name.size() <= TempPrefix.size() + TempSuffix.size() || name.substr(0, TempPrefix.size()) != TempPrefix ||
+        name.substr(name.size() - TempSuffix.size()) != TempSuffix)
+        return std::nullopt;
+    const std::string_view writer = name.substr(TempPrefix.size(), name.size() - TempPrefix.size() - TempSuffix.size());
+    const std::size_t dash = writer.find('-');
+    if (dash == std::string_view::npos || dash > 18 || !AllDigits(writer.substr(0, dash)) ||
+        !AllDigits(writer.substr(dash + 1)))
+        return std::nullopt;
+    return std::stol(std::string(writer.substr(0, dash)));
 }
 
 } // namespace
@@ -111,19 +134,8 @@ void RemoveStaleTempFiles(int dirFd)
         return;
     }
     while (const dirent* item = ::readdir(dir)) {
-        const std::string_view name = item->d_name;
-        if (name.size() <= TempPrefix.size() + TempSuffix.size() || name.substr(0, TempPrefix.size()) != TempPrefix ||
-            name.substr(name.size() - TempSuffix.size()) != TempSuffix)
-            continue;
-        // ".unlha-<pid>-<n>.tmp"
-        const std::string_view writer =
-            name.substr(TempPrefix.size(), name.size() - TempPrefix.size() - TempSuffix.size());
-        const std::size_t dash = writer.find('-');
-        if (dash == std::string_view::npos || dash > 18 || !AllDigits(writer.substr(0, dash)) ||
-            !AllDigits(writer.substr(dash + 1)))
-            continue;
-        const long pid = std::stol(std::string(writer.substr(0, dash)));
-        if (pid != ::getpid() && ProcessIsGone(pid))
+        const std::optional<long> pid = TempWriter(item->d_name);
+        if (pid && *pid != ::getpid() && ProcessIsGone(*pid))
             ::unlinkat(dirFd, item->d_name, 0);
     }
     ::closedir(dir);
@@ -131,21 +143,50 @@ void RemoveStaleTempFiles(int dirFd)
 
 std::string FlattenedName(std::string_view archiveName)
 {
-    // Level 1 and 2 names may hold DOS separators as well as "/".
-    const std::size_t cut = archiveName.find_last_of("/\\");
+    // Level 1 and 2 names may hold DOS separators as well as "/", and old
+    // archivers keep a drive or volume ("C:", "Work:") before the name.
+    const std::size_t cut = archiveName.find_last_of("/\\:");
     const std::string_view name = cut == std::string_view::npos ? archiveName : archiveName.substr(cut + 1);
-    return IsPlainName(name) ? std::string(name) : std::string();
+    // A name of the temporaries' pattern could be renamed over another
+    // entry's temporary before that one is named.
+    return IsPlainName(name) && !TempWriter(name) ? std::string(name) : std::string();
 }
 
-int WriteEntry(int dirFd, const std::string& name, std::uint64_t& budget, const BlockReader& read,
-               const std::function<bool(std::uint64_t written)>& verify, std::int64_t mtime)
+TExtractionRun::TExtractionRun(int dirFd, std::uint64_t limit, TExtractControl* control)
+    : dirFd_(dirFd), budget_(limit), control_(control)
 {
-    TempFile temp(dirFd);
-    if (!temp.IsOpen())
+}
+
+TExtractionRun::~TExtractionRun()
+{
+    for (const Entry& entry : entries_)
+        if (!entry.temp.empty())
+            ::unlinkat(dirFd_, entry.temp.c_str(), 0);
+}
+
+void TExtractionRun::Fail(int result)
+{
+    entries_.push_back({std::string(), std::string(), result});
+}
+
+int TExtractionRun::Write(const std::string& name, std::uint64_t announced, const BlockReader& read,
+                          const std::function<bool(std::uint64_t written)>& verify, std::int64_t mtime)
+{
+    if (Cancelled())
+        return UnlhaCancelled;
+    // Refused from its header, before anything of it is decoded.
+    if (announced > budget_)
+        return UnlhaTooLarge;
+    TempFile temp(dirFd_);
+    if (!temp.IsOpen()) {
+        Fail(UnlhaWriteFailed);
         return UnlhaWriteFailed;
+    }
 
     std::uint64_t written = 0;
     for (;;) {
+        if (Cancelled())
+            return UnlhaCancelled;
         const void* block = nullptr;
         std::size_t size = 0;
         const BlockResult r = read(block, size);
@@ -153,24 +194,75 @@ int WriteEntry(int dirFd, const std::string& name, std::uint64_t& budget, const 
             break;
         if (r == BlockResult::Damaged)
             return UnlhaDamaged;
-        if (r == BlockResult::EntryFailed)
+        // More than its header announced: no point decoding the rest.
+        if (r == BlockResult::EntryFailed || size > announced - written) {
+            Fail(UnlhaEntryFailed);
             return UnlhaEntryFailed;
-        if (size > budget)
+        }
+        // Headers that understate their sizes still meet the bound.
+        if (size > budget_)
             return UnlhaTooLarge;
-        budget -= size;
-        if (!WriteAll(temp.Fd(), block, size))
-            return UnlhaWriteFailed;
+        for (std::size_t done = 0; done < size;) {
+            if (Cancelled())
+                return UnlhaCancelled;
+            const std::size_t slice = std::min(size - done, CancelSlice);
+            if (!WriteAll(temp.Fd(), static_cast<const char*>(block) + done, slice)) {
+                Fail(UnlhaWriteFailed);
+                return UnlhaWriteFailed;
+            }
+            done += slice;
+            budget_ -= slice;
+            if (control_ != nullptr)
+                control_->written.fetch_add(slice, std::memory_order_relaxed);
+        }
         written += size;
     }
-    if (!verify(written))
+    if (!verify(written)) {
+        Fail(UnlhaEntryFailed);
         return UnlhaEntryFailed;
+    }
 
     // The archive's time is kept where the file system allows; no reason to fail.
     if (mtime >= 0) {
         const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
         ::futimens(temp.Fd(), times);
     }
-    return temp.Commit(name) ? UnlhaOk : UnlhaWriteFailed;
+    if (!temp.Keep()) {
+        Fail(UnlhaWriteFailed);
+        return UnlhaWriteFailed;
+    }
+    entries_.push_back({temp.Name(), name, UnlhaOk});
+    return UnlhaOk;
+}
+
+int TExtractionRun::Finish(int stop)
+{
+    if (stop == UnlhaCancelled)
+        return UnlhaCancelled; // the destructor removes every temporary
+    int result = UnlhaOk;
+    int named = 0;
+    for (Entry& entry : entries_) {
+        if (!entry.temp.empty()) {
+            // In archive order, so that of two files with one name the later wins.
+            if (::renameat(dirFd_, entry.temp.c_str(), dirFd_, entry.name.c_str()) == 0) {
+                ++named;
+            } else {
+                ::unlinkat(dirFd_, entry.temp.c_str(), 0);
+                entry.result = UnlhaWriteFailed;
+            }
+            entry.temp.clear();
+        }
+        if (result == UnlhaOk)
+            result = entry.result;
+    }
+    if (stop == UnlhaTooLarge)
+        return UnlhaTooLarge;
+    if (stop != UnlhaOk)
+        return result == UnlhaOk ? stop : result;
+    // Read to its end, yet nothing to show for it.
+    if (named == 0 && (result == UnlhaOk || result == UnlhaEntryFailed || result == UnlhaWriteFailed))
+        return UnlhaNothingWritten;
+    return result;
 }
 
 } // namespace orvel

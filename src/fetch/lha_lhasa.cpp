@@ -59,6 +59,47 @@ public:
     // Some entry's data ran past the end of the file.
     bool CutShort() const { return cutShort_; }
 
+    // Where the next read starts; where the last header began.
+    std::uint64_t Position() const { return position_; }
+    std::optional<std::uint64_t> HeaderStart() const { return headerStart_; }
+    void Seek(std::uint64_t position) { position_ = std::min(position, size_); }
+
+    // Reads from the file at offset, apart from the stream; the bytes read.
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const
+    {
+        for (;;) {
+            const ssize_t n = ::pread(fd_.Get(), buffer, length, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n < 0 ? 0 : static_cast<std::size_t>(n);
+        }
+    }
+
+    // When a level 0 member without a name starts at offset (Amiga LHA
+    // writes folders so; liblhasa stops at them), where the member after it
+    // starts.
+    std::optional<std::uint64_t> AfterNamelessLevel0(std::uint64_t offset) const
+    {
+        std::uint8_t head[257];
+        const std::size_t got = ReadAt(offset, head, sizeof head);
+        if (got < 24 || head[20] != 0 || head[21] != 0 || head[2] != '-' || head[6] != '-')
+            return std::nullopt;
+        // The size byte leaves out itself and the checksum; the fixed part is 22 bytes.
+        const std::size_t headerSize = std::size_t{head[0]} + 2;
+        if (head[0] < 22 || headerSize > got)
+            return std::nullopt;
+        unsigned sum = 0;
+        for (std::size_t i = 2; i < headerSize; ++i)
+            sum += head[i];
+        if ((sum & 0xFF) != head[1])
+            return std::nullopt;
+        const std::uint64_t packed = head[7] | head[8] << 8 | head[9] << 16 | std::uint64_t{head[10]} << 24;
+        const std::uint64_t next = offset + headerSize + packed;
+        if (next > size_)
+            return std::nullopt;
+        return next;
+    }
+
     static const LHAInputStreamType Type;
 
 private:
@@ -145,34 +186,62 @@ class LhasaReader {
 public:
     explicit LhasaReader(const std::string& path) : input_(path)
     {
-        if (!input_.IsOpen())
-            return;
-        stream_.reset(lha_input_stream_new(&ArchiveInput::Type, &input_));
-        if (stream_)
-            reader_.reset(lha_reader_new(stream_.get()));
-        if (reader_)
-            lha_reader_set_dir_policy(reader_.get(), LHA_READER_DIR_PLAIN);
+        if (input_.IsOpen())
+            Open();
     }
     bool IsOpen() const { return reader_ != nullptr; }
     LHAReader* Get() const { return reader_.get(); }
+    // The next member, past nameless level 0 members, which are counted in
+    // Skipped.
     LHAFileHeader* Next()
     {
-        input_.BeginHeader();
-        LHAFileHeader* header = lha_reader_next_file(reader_.get());
-        input_.EndHeader();
-        return header;
+        for (;;) {
+            input_.BeginHeader();
+            LHAFileHeader* header = lha_reader_next_file(reader_.get());
+            input_.EndHeader();
+            if (header != nullptr || !SkipNamelessLevel0())
+                return header;
+            ++skipped_;
+        }
     }
+    int Skipped() const { return skipped_; }
     // After Next gave nothing: whether the archive ended there, at its end
     // mark (a 0 byte) or at the end of the file, rather than at a header
     // that could not be read or data cut short.
     bool EndedCleanly() const { return input_.HeaderWasTheEnd(); }
     // The data of an entry ran past the end of the file.
     bool DataCutShort() const { return input_.CutShort(); }
+    // Where the current member's data starts, after Next gave it.
+    std::uint64_t DataStart() const { return input_.Position(); }
+    const ArchiveInput& Input() const { return input_; }
 
 private:
+    void Open()
+    {
+        reader_.reset();
+        stream_.reset(lha_input_stream_new(&ArchiveInput::Type, &input_));
+        if (stream_)
+            reader_.reset(lha_reader_new(stream_.get()));
+        if (reader_)
+            lha_reader_set_dir_policy(reader_.get(), LHA_READER_DIR_PLAIN);
+    }
+    // liblhasa 0.3.1 reads no level 0 header without a name and ends the
+    // archive there; a reader of its own goes on after it.
+    bool SkipNamelessLevel0()
+    {
+        const std::optional<std::uint64_t> start = input_.HeaderStart();
+        const std::optional<std::uint64_t> next = start ? input_.AfterNamelessLevel0(*start) : std::nullopt;
+        if (!next)
+            return false;
+        input_.Seek(*next);
+        Open();
+        return IsOpen();
+    }
+
     ArchiveInput input_;
     std::unique_ptr<LHAInputStream, StreamFree> stream_;
     std::unique_ptr<LHAReader, ReaderFree> reader_;
+    int skipped_ = 0;
 };
 
 // liblhasa takes only a -lhd- entry for a link; a Unix link mode on any
@@ -199,57 +268,87 @@ bool Decodable(LHAFileHeader& header)
 
 } // namespace
 
-TLhasaScan ScanWithLhasa(const std::string& archivePath)
+TLhasaScan ScanWithLhasa(const std::string& archivePath, const TExtractControl* control)
 {
     TLhasaScan scan;
     LhasaReader reader(archivePath);
     if (!reader.IsOpen())
         return scan;
     while (LHAFileHeader* header = reader.Next()) {
+        if (IsCancelled(control)) {
+            scan.cancelled = true;
+            return scan;
+        }
         ++scan.entries;
         if (IsDirectoryOrLink(*header))
             continue;
+        scan.announced = SaturatingAdd(scan.announced, header->length);
         if (!LibarchiveDecodes(*header))
             scan.needsLhasa = true;
-        if (header->os_type == LHA_OS_TYPE_MACOS) {
+        if (header->os_type == LHA_OS_TYPE_MACOS)
             scan.needsLhasa = true;
-            scan.macBinary = true;
-        }
     }
+    scan.entries += reader.Skipped();
     return scan;
 }
 
-int ExtractWithLhasa(const std::string& archivePath, int dirFd, std::uint64_t& budget, const TLhasaScan& scan)
-{
-    // liblhasa gives a MacLHA file without its MacBinary wrapper, so the
-    // CRC, which covers the wrapper, can only be checked by liblhasa itself:
-    // in a pass of its own, entry by entry, before anything is written.
-    // Entries larger than what may still be written are not decoded there.
-    std::vector<bool> macChecked;
-    if (scan.macBinary) {
-        LhasaReader checker(archivePath);
-        std::uint64_t room = budget;
-        while (LHAFileHeader* header = checker.IsOpen() ? checker.Next() : nullptr) {
-            const bool check = header->os_type == LHA_OS_TYPE_MACOS && !IsDirectoryOrLink(*header) &&
-                               Decodable(*header) && header->length <= room;
-            macChecked.push_back(check && lha_reader_check(checker.Get(), nullptr, nullptr) != 0);
-            if (check)
-                room -= header->length;
-        }
-    }
+namespace {
 
+// The archive's bytes of one member's data, for a decoder of its own.
+struct MemberData {
+    const ArchiveInput* input;
+    std::uint64_t position;
+    std::uint64_t left;
+};
+
+std::size_t ReadMemberData(void* buffer, std::size_t length, void* handle)
+{
+    auto& data = *static_cast<MemberData*>(handle);
+    const std::size_t n = data.input->ReadAt(data.position, buffer, std::min<std::uint64_t>(length, data.left));
+    data.position += n;
+    data.left -= n;
+    return n;
+}
+
+struct DecoderFree {
+    void operator()(LHADecoder* d) const { lha_decoder_free(d); }
+};
+
+// liblhasa gives a MacLHA file without its MacBinary wrapper, and the CRC
+// covers the wrapper: the member's data is decoded once more, whole, from
+// the archive file, and checked as liblhasa checks it. UnlhaOk,
+// UnlhaEntryFailed or UnlhaCancelled.
+int CheckWithWrapper(const LhasaReader& reader, LHAFileHeader& header, const TExtractionRun& run,
+                     std::vector<char>& buffer)
+{
+    MemberData data{&reader.Input(), reader.DataStart(), header.compressed_length};
+    const std::unique_ptr<LHADecoder, DecoderFree> decoder(
+        lha_decoder_new(lha_decoder_for_name(header.compress_method), &ReadMemberData, &data, header.length));
+    if (!decoder)
+        return UnlhaEntryFailed;
+    for (;;) {
+        if (run.Cancelled())
+            return UnlhaCancelled;
+        if (lha_decoder_read(decoder.get(), reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()) == 0)
+            break;
+    }
+    return lha_decoder_get_length(decoder.get()) == header.length && lha_decoder_get_crc(decoder.get()) == header.crc
+               ? UnlhaOk
+               : UnlhaEntryFailed;
+}
+
+} // namespace
+
+int ExtractWithLhasa(const std::string& archivePath, TExtractionRun& run)
+{
     LhasaReader reader(archivePath);
     if (!reader.IsOpen())
         return UnlhaCannotOpen;
-    int result = UnlhaOk;
-    const auto fail = [&result](int r) {
-        if (result == UnlhaOk)
-            result = r;
-    };
     std::vector<char> buffer(64 * 1024);
-    std::size_t index = 0;
     int entries = 0;
-    for (LHAFileHeader* header; (header = reader.Next()) != nullptr; ++index) {
+    while (LHAFileHeader* header = reader.Next()) {
+        if (run.Cancelled())
+            return UnlhaCancelled;
         ++entries;
         if (IsDirectoryOrLink(*header))
             continue;
@@ -259,23 +358,28 @@ int ExtractWithLhasa(const std::string& archivePath, int dirFd, std::uint64_t& b
         const std::optional<std::string> archiveName =
             LhaEntryName(header->raw_data, header->raw_data_len, header->header_level);
         if (!archiveName) {
-            fail(UnlhaEntryFailed);
+            run.Fail(UnlhaEntryFailed);
             continue;
         }
         const std::string name = FlattenedName(*archiveName);
         if (name.empty())
             continue;
         if (!Decodable(*header)) {
-            fail(UnlhaEntryFailed);
+            run.Fail(UnlhaEntryFailed);
             continue;
         }
+        // Refused from its header, before it is decoded even to be checked.
+        if (header->length > run.Budget())
+            return UnlhaTooLarge;
         const bool mac = header->os_type == LHA_OS_TYPE_MACOS;
-        if (mac && !(index < macChecked.size() && macChecked[index])) {
-            // Not checked: too large to be decoded, or its CRC failed.
-            if (header->length > budget)
-                return UnlhaTooLarge;
-            fail(UnlhaEntryFailed);
-            continue;
+        if (mac) {
+            const int checked = CheckWithWrapper(reader, *header, run, buffer);
+            if (checked == UnlhaCancelled)
+                return UnlhaCancelled;
+            if (checked != UnlhaOk) {
+                run.Fail(checked);
+                continue;
+            }
         }
         std::uint16_t crc = 0;
         const BlockReader read = [&](const void*& data, std::size_t& size) {
@@ -292,20 +396,17 @@ int ExtractWithLhasa(const std::string& archivePath, int dirFd, std::uint64_t& b
         const std::uint64_t length = header->length;
         const std::uint16_t expectedCrc = header->crc;
         const auto verify = [&](std::uint64_t written) {
-            // Without its wrapper a MacLHA file is shorter; its own pass
-            // checked it.
+            // Without its wrapper a MacLHA file is shorter; it was checked
+            // with it.
             return mac ? written <= length : written == length && crc == expectedCrc;
         };
-        const int entryResult = WriteEntry(dirFd, name, budget, read, verify, header->timestamp);
-        if (entryResult == UnlhaTooLarge)
-            return UnlhaTooLarge;
-        fail(entryResult);
-        if (entryResult == UnlhaDamaged)
-            return result;
+        const int entryResult = run.Write(name, length, read, verify, header->timestamp);
+        if (entryResult == UnlhaDamaged || entryResult == UnlhaTooLarge || entryResult == UnlhaCancelled)
+            return entryResult;
     }
     if (!reader.EndedCleanly())
-        fail(entries == 0 ? UnlhaCannotOpen : UnlhaDamaged);
-    return result;
+        return entries + reader.Skipped() == 0 ? UnlhaCannotOpen : UnlhaDamaged;
+    return UnlhaOk;
 }
 
 } // namespace orvel

@@ -9,6 +9,9 @@
 
 namespace orvel {
 
+class TExtractionRun;
+struct TExtractControl;
+
 // What a look at the headers alone shows.
 struct TLhasaScan {
     int entries = 0;
@@ -16,13 +19,16 @@ struct TLhasaScan {
     // -lh0-, -lh5-, -lh6- or -lh7- (directories aside), or a MacBinary
     // wrapper that MacLHA puts around a file.
     bool needsLhasa = false;
-    // An entry to be checked in a pass of its own before it is extracted.
-    bool macBinary = false;
+    // The sizes of the files, as their headers give them.
+    std::uint64_t announced = 0;
+    bool cancelled = false;
 };
-TLhasaScan ScanWithLhasa(const std::string& archivePath);
+// Reads the headers; looks at control's cancel between them.
+TLhasaScan ScanWithLhasa(const std::string& archivePath, const TExtractControl* control);
 
-// Extracts every regular file into the open destination folder, flattened,
-// each checked against its length and CRC; an UnlhaResult.
-int ExtractWithLhasa(const std::string& archivePath, int dirFd, std::uint64_t& budget, const TLhasaScan& scan);
+// Extracts every regular file through run, flattened, each checked against
+// its length and CRC. UnlhaOk when the archive was read to its end, else
+// the UnlhaResult it stopped at (for TExtractionRun::Finish).
+int ExtractWithLhasa(const std::string& archivePath, TExtractionRun& run);
 
 } // namespace orvel

@@ -67,7 +67,7 @@ bool IsPlainFile(archive_entry* entry)
 
 } // namespace
 
-TLibarchiveScan ScanWithLibarchive(const std::string& archivePath)
+TLibarchiveScan ScanWithLibarchive(const std::string& archivePath, const TExtractControl* control)
 {
     TLibarchiveScan scan;
     const locale_t utf8 = Utf8Ctype();
@@ -78,22 +78,31 @@ TLibarchiveScan ScanWithLibarchive(const std::string& archivePath)
     if (!reader)
         return scan;
     scan.recognised = true;
+    bool warned = false;
     for (;;) {
+        if (IsCancelled(control)) {
+            scan.cancelled = true;
+            return scan;
+        }
         archive_entry* entry = nullptr;
         const int r = archive_read_next_header(reader.get(), &entry);
         if (r == ARCHIVE_EOF) {
-            scan.clean = true;
+            scan.clean = !warned;
             return scan;
         }
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
             return scan;
         ++scan.entries;
+        // The extraction goes on past a header read with a warning, and so
+        // does the sum.
+        if (r == ARCHIVE_OK && IsPlainFile(entry) && archive_entry_size_is_set(entry))
+            scan.announced = SaturatingAdd(scan.announced, static_cast<std::uint64_t>(archive_entry_size(entry)));
         if (r != ARCHIVE_OK || archive_read_data_skip(reader.get()) != ARCHIVE_OK)
-            return scan;
+            warned = true;
     }
 }
 
-int ExtractWithLibarchive(const std::string& archivePath, int dirFd, std::uint64_t& budget)
+int ExtractWithLibarchive(const std::string& archivePath, TExtractionRun& run)
 {
     const locale_t utf8 = Utf8Ctype();
     if (utf8 == locale_t{})
@@ -103,19 +112,19 @@ int ExtractWithLibarchive(const std::string& archivePath, int dirFd, std::uint64
     if (!reader)
         return UnlhaCannotOpen;
 
-    int result = UnlhaOk;
     for (;;) {
+        if (run.Cancelled())
+            return UnlhaCancelled;
         archive_entry* entry = nullptr;
         const int r = archive_read_next_header(reader.get(), &entry);
         if (r == ARCHIVE_EOF)
-            break;
+            return UnlhaOk;
         // Past a failed header the reader's position is unknown, so stop.
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
-            return result == UnlhaOk ? UnlhaDamaged : result;
+            return UnlhaDamaged;
         // A header read with a warning is not trusted; its data is skipped.
         if (r == ARCHIVE_WARN) {
-            if (result == UnlhaOk)
-                result = UnlhaEntryFailed;
+            run.Fail(UnlhaEntryFailed);
             continue;
         }
 
@@ -141,19 +150,14 @@ int ExtractWithLibarchive(const std::string& archivePath, int dirFd, std::uint64
             return BlockResult::Data;
         };
         // -lh5- data ends where its bits end; the size in the header is checked here.
-        const auto verify = [entry](std::uint64_t written) {
-            return !archive_entry_size_is_set(entry) || archive_entry_size(entry) == static_cast<la_int64_t>(written);
-        };
+        const bool sized = archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0;
+        const std::uint64_t announced = sized ? static_cast<std::uint64_t>(archive_entry_size(entry)) : run.Budget();
+        const auto verify = [sized, announced](std::uint64_t written) { return !sized || written == announced; };
         const std::int64_t mtime = archive_entry_mtime_is_set(entry) ? archive_entry_mtime(entry) : -1;
-        const int entryResult = WriteEntry(dirFd, name, budget, read, verify, mtime);
-        if (entryResult == UnlhaTooLarge)
-            return UnlhaTooLarge;
-        if (entryResult != UnlhaOk && result == UnlhaOk)
-            result = entryResult;
-        if (entryResult == UnlhaDamaged)
-            break;
+        const int entryResult = run.Write(name, announced, read, verify, mtime);
+        if (entryResult == UnlhaDamaged || entryResult == UnlhaTooLarge || entryResult == UnlhaCancelled)
+            return entryResult;
     }
-    return result;
 }
 
 } // namespace orvel

@@ -8,15 +8,22 @@
 
 namespace orvel {
 
+class TExtractionRun;
+struct TExtractControl;
+
 struct TLibarchiveScan {
     bool recognised = false; // libarchive took it for an LZH archive
     bool clean = false;      // every header read, to the end, without a warning
     int entries = 0;
+    std::uint64_t announced = 0; // the sizes of the files, as their headers give them
+    bool cancelled = false;
 };
-TLibarchiveScan ScanWithLibarchive(const std::string& archivePath);
+// Reads the headers; looks at control's cancel between them.
+TLibarchiveScan ScanWithLibarchive(const std::string& archivePath, const TExtractControl* control);
 
-// Extracts every regular file into the open destination folder, flattened;
-// an UnlhaResult.
-int ExtractWithLibarchive(const std::string& archivePath, int dirFd, std::uint64_t& budget);
+// Extracts every regular file through run, flattened. UnlhaOk when the
+// archive was read to its end, else the UnlhaResult it stopped at (for
+// TExtractionRun::Finish).
+int ExtractWithLibarchive(const std::string& archivePath, TExtractionRun& run);
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -105,12 +106,15 @@ std::optional<std::string> LhaEntryName(const std::uint8_t* raw, std::size_t len
         return std::nullopt;
     }
 
+    // A name ends at its first NUL: MorphOS LHA keeps a file's comment
+    // after it, and libarchive and liblhasa read names as C strings.
     if (parts.utf16) {
         const std::string_view bytes = *parts.utf16;
         std::u16string units(bytes.size() / 2, u'\0');
         for (std::size_t i = 0; i < units.size(); ++i)
             units[i] = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
                                              static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+        units.resize(std::min(units.size(), units.find(u'\0')));
         // Surrogates only in pairs, or the name is no text.
         for (std::size_t i = 0; i < units.size(); ++i) {
             if (QChar::isHighSurrogate(units[i]) && i + 1 < units.size() && QChar::isLowSurrogate(units[i + 1]))
@@ -122,6 +126,7 @@ std::optional<std::string> LhaEntryName(const std::uint8_t* raw, std::size_t len
     }
     if (!parts.name)
         return std::nullopt;
+    parts.name = parts.name->substr(0, parts.name->find('\0'));
     if (parts.codePage == 65001)
         return IsUtf8(*parts.name) ? std::optional<std::string>(std::string(*parts.name)) : std::nullopt;
     return Cp932ToUtf8(*parts.name);

@@ -13,8 +13,9 @@ namespace orvel {
 // UTF-8 the way libarchive reads it: the UTF-16 name (extended header 0x44)
 // when there is one, else the name field (level 0 and 1) or the name header
 // (0x01) in the header's code page (0x46: 65001 is UTF-8) or else code page
-// 932. Folders stay in the name, with the archive's separators. nullopt
-// when the header holds no name, or one that does not convert.
+// 932. The name ends at its first NUL (what follows is a comment). Folders
+// stay in the name, with the archive's separators. nullopt when the header
+// holds no name, or one that does not convert.
 std::optional<std::string> LhaEntryName(const std::uint8_t* raw, std::size_t rawLength, int level);
 
 // Code page 932 (Shift_JIS with Microsoft's and NEC's additions) to UTF-8;

@@ -80,7 +80,7 @@ std::optional<ExtractPaths> ParseCommand(const char* command)
 int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit,
                TExtractControl* control)
 {
-    if (control && control->cancel)
+    if (IsCancelled(control))
         return UnlhaCancelled;
     TFileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen())
@@ -91,17 +91,39 @@ int ExtractLzh(const std::string& archivePath, const std::string& destination, s
     // alone: libarchive when it reads every header and decodes every
     // method as liblhasa would (it is about three times as fast), liblhasa
     // for everything else.
-    // libarchive also takes what liblhasa cannot read at all (a level 0
-    // folder without a name stops liblhasa 0.3.1 at once).
-    const TLhasaScan lhasa = ScanWithLhasa(archivePath);
+    // libarchive also takes what liblhasa cannot read at all.
+    const TLhasaScan lhasa = ScanWithLhasa(archivePath, control);
+    if (lhasa.cancelled)
+        return UnlhaCancelled;
+    bool useLibarchive = false;
+    std::uint64_t announced = lhasa.announced;
     if (!lhasa.needsLhasa) {
-        const TLibarchiveScan libarchive = ScanWithLibarchive(archivePath);
-        if (libarchive.entries > 0 && (libarchive.clean || lhasa.entries == 0))
-            return ExtractWithLibarchive(archivePath, dir.Get(), limit);
-        if (lhasa.entries == 0)
+        const TLibarchiveScan libarchive = ScanWithLibarchive(archivePath, control);
+        if (libarchive.cancelled)
+            return UnlhaCancelled;
+        useLibarchive = libarchive.entries > 0 && (libarchive.clean || lhasa.entries == 0);
+        if (useLibarchive)
+            announced = libarchive.announced;
+        else if (lhasa.entries == 0)
             return libarchive.recognised ? UnlhaDamaged : UnlhaCannotOpen;
     }
-    return ExtractWithLhasa(archivePath, dir.Get(), limit, lhasa);
+
+    // A small archive can announce gigabytes: refused from its headers,
+    // before a byte is decoded.
+    if (control != nullptr)
+        control->announced.store(announced, std::memory_order_relaxed);
+    if (announced > limit)
+        return UnlhaTooLarge;
+
+    TExtractionRun run(dir.Get(), limit, control);
+    return run.Finish(useLibarchive ? ExtractWithLibarchive(archivePath, run) : ExtractWithLhasa(archivePath, run));
+}
+
+void RemoveStaleExtractionTemps(const std::string& folder)
+{
+    const TFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.IsOpen())
+        RemoveStaleTempFiles(dir.Get());
 }
 
 int Unlha(void* /*window*/, const char* command, char* /*output*/, int /*outputSize*/, TExtractControl* control)

@@ -16,13 +16,12 @@ enum UnlhaResult : int {
     UnlhaEntryFailed = 5,    // an entry's data failed: CRC error, unsupported method, bad data
     UnlhaWriteFailed = 6,    // a file could not be written or given its name
     UnlhaTooLarge = 7,       // the files would pass ExtractionLimit: extraction stopped there
-    UnlhaCancelled = 8,      // the asker cancelled: nothing of this extraction is left
-    UnlhaNothingWritten = 9, // no member could be written
+    UnlhaCancelled = 8,      // the asker cancelled: nothing of this extraction was kept
+    UnlhaNothingWritten = 9, // read to its end, but no file could be written (all skipped or failed, or none)
 };
 
-// Shared with the thread that runs an extraction: the asker sets cancel, the
-// extraction reports what it has written and what the archive's headers
-// announce.
+// Shared with the thread that runs an extraction: the asker sets cancel, the extraction reports what
+// it has written and what the archive's headers announce.
 struct TExtractControl {
     std::atomic<bool> cancel{false};
     std::atomic<std::uint64_t> written{0};   // bytes of members written so far
@@ -38,22 +37,33 @@ inline constexpr std::uint64_t ExtractionLimit = 256ull * 1024 * 1024;
 // and output are ignored (output may be null with size 0). Only
 //   e "<archive>" "<destination folder>"
 // is understood: every regular file of the archive is written into the
-// existing destination folder under the last component of its name, folders
-// flattened (of two files with one name the later wins), Shift_JIS names
-// turned into UTF-8. Links, devices, folders and names that are empty, "."
-// or ".." or hold a control character are skipped (not a failure). A file
-// appears under its name only once all its data was read without error,
-// replacing any earlier file; a failed entry leaves nothing behind and the
-// next entries are still extracted, unless the archive itself is damaged.
+// existing destination folder under the last component of its name (after
+// the last "/", "\" or drive ":"), folders flattened (of two files with one
+// name the later wins), Shift_JIS names turned into UTF-8; a name ends at
+// its first NUL (old archivers keep a comment after it). Links, devices,
+// folders (also nameless level 0 ones) and names that are empty, "." or ".."
+// or hold a control character are skipped (not a failure). Each file is
+// written under a hidden temporary name and given its real name once the
+// whole archive has been read, replacing any earlier file; a failed entry
+// leaves nothing behind and the next entries are still extracted, unless
+// the archive itself is damaged (the entries before the damage are kept).
 // Returns 0 on success, an UnlhaResult otherwise.
 // With control, the extraction can be cancelled and tells its progress.
 int Unlha(void* window, const char* command, char* output, int outputSize, TExtractControl* control = nullptr);
 
 // Unlha's e command: extracts archivePath into the existing destination,
-// writing at most limit bytes in all; the file that would pass the limit is
-// not kept and nothing after it is extracted.
+// writing at most limit bytes in all. Headers that announce more than limit
+// in all are refused (UnlhaTooLarge) before anything is written; a file
+// that, against its header, would pass the limit is not kept and nothing
+// after it is extracted. With control, cancel is looked at between members
+// and at least every 64 KiB of output: a cancelled extraction returns
+// UnlhaCancelled within milliseconds and leaves the destination as it was.
+// Once the files are being given their names, the extraction completes.
 int ExtractLzh(const std::string& archivePath, const std::string& destination, std::uint64_t limit = ExtractionLimit,
                TExtractControl* control = nullptr);
+
+// Removes the temporaries that an extraction killed midway left in folder (a path); nothing else.
+void RemoveStaleExtractionTemps(const std::string& folder);
 
 // Non-zero while Unlha runs.
 int UnlhaGetRunning();

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace orvel {
@@ -112,6 +113,40 @@ TEST(ExtractJob, ExtractsOrSaysWhyNot)
     job.Cancel();
     EXPECT_EQ(RunToEnd(job, 2000).kind, FailureKind::Cancelled);
     EXPECT_EQ(Entries(untouched), QStringList());
+}
+
+TEST(ExtractJob, ACancelledExtractionOfA200MiBArchiveLeavesTheFolderAsItWas)
+{
+    QTemporaryDir dir;
+    const std::string make = "python3 '" ORVEL_TOOLS_DIR "/make_lzh_fixtures.py' --large '" + dir.path().toStdString() +
+                             "' --size " + std::to_string(200 << 20);
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // What an earlier extraction left, and a file of the user's.
+    const QString folder = dir.filePath("piece");
+    QDir().mkdir(folder);
+    Write(folder + "/first.txt", "an earlier first.txt");
+    Write(folder + "/notes.txt", "the user's");
+    // Both decoders: the generator's twin in lhasa/ is read by liblhasa.
+    for (const char* archive : {"large.lzh", "lhasa/large.lzh"}) {
+        SCOPED_TRACE(archive);
+        const QString path = dir.filePath(archive);
+        ASSERT_TRUE(QFile::exists(path));
+        TExtractJob job(path.toStdString(), folder.toStdString());
+        qint64 done = 0;
+        // Cancelled once it has written into the large member.
+        QObject::connect(&job, &TJob::progress, [&](qint64 written, qint64) {
+            done = written;
+            if (written > (1 << 20))
+                job.Cancel();
+        });
+        EXPECT_EQ(RunToEnd(job).kind, FailureKind::Cancelled);
+        EXPECT_GT(done, 1 << 20);
+        // Nothing written: the worker removes what it wrote before it ends.
+        for (int i = 0; i < 500 && Entries(folder) != QStringList({"first.txt", "notes.txt"}); ++i)
+            QThread::msleep(10);
+        EXPECT_EQ(Entries(folder), QStringList({"first.txt", "notes.txt"}));
+        EXPECT_EQ(ReadFile((folder + "/first.txt").toStdString()), "an earlier first.txt");
+    }
 }
 
 } // namespace

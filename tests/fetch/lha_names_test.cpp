@@ -1,5 +1,7 @@
 #include "fetch/lha_names.h"
 
+#include "fetch/extract_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -98,10 +100,39 @@ TEST(LhaNames, NamesAsLibarchiveReadsThem)
         // The name's length says 3; the header holds 2 of it.
         {"a name field past the header", Cut(OldHeader(0, "abc"), 24), 0, std::nullopt},
         {"level 4", Header(2, {{0x01, "x"}}), 4, std::nullopt},
+        // A name ends at its first NUL; MorphOS LHA keeps a comment after it.
+        {"level 0, a comment", OldHeader(0, std::string("tune.mus\0A comment \x81", 20)), 0, "tune.mus"},
+        {"level 1, a comment", OldHeader(1, std::string("tune.mus\0note", 13)), 1, "tune.mus"},
+        {"level 2, a comment", Header(2, {{0x01, std::string("\x95\x5C.txt\0\xFF\xFF", 8)}}), 2, "表.txt"},
+        {"level 3, a comment", Header(3, {{0x01, std::string("a.txt\0b", 7)}}), 3, "a.txt"},
+        {"UTF-16, a comment", Header(2, {{0x44, Le16(std::u16string(u"ÜÖ.txt\0\xD800"))}}), 2, "ÜÖ.txt"},
+        {"only a comment", OldHeader(0, std::string("\0note", 5)), 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LhaEntryName(c.raw.data(), c.raw.size(), c.level), c.name) << c.what;
     }
+}
+
+TEST(LhaNames, AFileTakesTheLastPartOfItsName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tune.mus", "tune.mus"},
+        {"scores/tune.mus", "tune.mus"},
+        {"..\\..\\tune.mus", "tune.mus"},
+        // A drive or an Amiga volume, as a piece's folder name drops it.
+        {"C:tune.mus", "tune.mus"},
+        {"C:\\MUSIC\\TUNE.MUS", "TUNE.MUS"},
+        {"Work:scores/tune.mus", "tune.mus"},
+        {"DH0:", ""},
+        {"scores/", ""},
+        {"..", ""},
+        {"bell\x07.txt", ""},
+        // The extraction's own temporaries; other hidden names are files.
+        {".unlha-123-4.tmp", ""},
+        {".unlha-notes.tmp", ".unlha-notes.tmp"},
+    };
+    for (const auto& [archiveName, name] : cases)
+        EXPECT_EQ(FlattenedName(archiveName), name) << archiveName;
 }
 
 TEST(LhaNames, CrcOfLha)

@@ -58,12 +58,14 @@ std::vector<std::string> NotFlatRegularFiles(const fs::path& root)
 }
 
 // The name a peer wrote a file under, as UTF-8 (the lhasa tool writes the
-// archive's Shift_JIS bytes as they are), without its folders, with ASCII
-// letters folded: lhasa lower-cases all-capital MS-DOS names, the program
-// keeps them as the archive writes them.
+// archive's Shift_JIS bytes as they are), without its folders or a drive
+// before it (the tool writes "C:foo.txt" as it stands), with ASCII letters
+// folded: lhasa lower-cases all-capital MS-DOS names, the program keeps
+// them as the archive writes them.
 std::string FoldedBaseName(const std::string& path)
 {
     std::string name = fs::path(path).filename().string();
+    name = name.substr(name.rfind(':') + 1);
     if (const auto utf8 = Cp932ToUtf8(name); utf8 && QString::fromUtf8(name.c_str()).toUtf8() != name.c_str())
         name = *utf8;
     std::transform(name.begin(), name.end(), name.begin(),
@@ -131,7 +133,6 @@ void Compare(const fs::path& archive, const Scratch& scratch, int peerResult, co
             ++tally.failedCleanly;
         return;
     }
-    EXPECT_EQ(result, UnlhaOk);
     // Files of one name in several folders come out as one of them.
     std::map<std::string, std::vector<std::string>> peerByName;
     for (const auto& [name, bytes] : peer) {
@@ -140,7 +141,11 @@ void Compare(const fs::path& archive, const Scratch& scratch, int peerResult, co
         if (IsPlainName(FoldedBaseName(name)))
             peerByName[FoldedBaseName(name)].push_back(bytes);
     }
-    bool same = result == UnlhaOk;
+    // Where neither gives a file (links only, a folder only), the program
+    // says it wrote nothing.
+    const int alike = peerByName.empty() && oursByName.empty() ? UnlhaNothingWritten : UnlhaOk;
+    EXPECT_EQ(result, alike);
+    bool same = result == alike;
     for (const auto& [name, versions] : peerByName) {
         const auto it = oursByName.find(name);
         const bool found = it != oursByName.end();

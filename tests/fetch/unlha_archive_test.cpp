@@ -1,5 +1,7 @@
 #include "fetch/unlha_archive.h"
 
+#include "support/site_reference.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -137,6 +139,10 @@ TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
         {"bad_data.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
         {"short_data.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
         {"long_name.lzh", UnlhaWriteFailed, {{"ok.txt", "ok"}}},
+        // Read to the end, but all skipped (a folder, a link, "..", a drive
+        // without a name) or failed (CRC, method): said so.
+        {"nothing_to_write.lzh", UnlhaNothingWritten, {}, false},
+        {"all_failed.lzh", UnlhaNothingWritten, {}, false},
     };
     for (const Case& c : cases) {
         for (const bool lhasa : {false, true}) {
@@ -179,22 +185,86 @@ TEST(Unlha, ReplacesEarlierFilesButNotWithFailedOnes)
 
 TEST(Unlha, RemovesWhatAKilledExtractionLeftInTheDestination)
 {
-    const Scratch scratch;
-    const fs::path dest = scratch.Dest();
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
     ::waitpid(child, nullptr, 0);
-    // A file half written by an extraction whose process is gone; the names
-    // of a running process, and other hidden files, stay.
-    const std::string gone = ".unlha-" + std::to_string(child) + "-0.tmp";
-    WriteFile(dest / gone, "half");
-    WriteFile(dest / ".unlha-1-0.tmp", "running");
-    WriteFile(dest / ".unlha-notes.tmp", "mine");
-    ASSERT_EQ(Extract(Fixtures / "level2.lzh", dest), UnlhaOk);
-    EXPECT_FALSE(fs::exists(dest / gone));
-    EXPECT_TRUE(fs::exists(dest / ".unlha-1-0.tmp"));
-    EXPECT_TRUE(fs::exists(dest / ".unlha-notes.tmp"));
+    // By the next extraction, or when the window shows the folder.
+    for (const bool byExtraction : {true, false}) {
+        SCOPED_TRACE(byExtraction ? "an extraction" : "RemoveStaleExtractionTemps");
+        const Scratch scratch;
+        const fs::path dest = scratch.Dest();
+        // A file half written by an extraction whose process is gone; the
+        // names of a running process, and other hidden files, stay.
+        const std::string gone = ".unlha-" + std::to_string(child) + "-0.tmp";
+        WriteFile(dest / gone, "half");
+        WriteFile(dest / ".unlha-1-0.tmp", "running");
+        WriteFile(dest / ".unlha-notes.tmp", "mine");
+        WriteFile(dest / "tune.mus", "a piece");
+        if (byExtraction)
+            ASSERT_EQ(Extract(Fixtures / "level2.lzh", dest), UnlhaOk);
+        else
+            RemoveStaleExtractionTemps(dest.string());
+        EXPECT_FALSE(fs::exists(dest / gone));
+        EXPECT_TRUE(fs::exists(dest / ".unlha-1-0.tmp"));
+        EXPECT_TRUE(fs::exists(dest / ".unlha-notes.tmp"));
+        EXPECT_TRUE(fs::exists(dest / "tune.mus"));
+    }
+    // A path that is no folder is no error.
+    RemoveStaleExtractionTemps("/nonexistent/orvel-folder");
+}
+
+// The files the lhasa tool extracts from archive, by the name the program
+// gives them: without folders, and without the drive or volume before the
+// name that the tool writes as it stands ("C:foo.txt"). Empty when the tool
+// fails.
+Tree FilesOfTheLhasaTool(const fs::path& archive, const fs::path& folder)
+{
+    fs::create_directories(folder);
+    Tree files;
+    if (RunTool(QStringLiteral("lhasa"), {QStringLiteral("-xqf"), QString::fromStdString(archive.string())},
+                QString::fromStdString(folder.string())) != 0)
+        return files;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        if (!item.is_regular_file())
+            continue;
+        const std::string name = item.path().filename().string();
+        files[name.substr(name.rfind(':') + 1)] = ReadFile(item.path());
+    }
+    return files;
+}
+
+// What old archivers wrote and the lhasa tool reads: a drive or Amiga
+// volume before the name, MorphOS LHA's comment after a NUL in the name (at
+// every header level and for several OS ids), Amiga LHA 1.22's folders as
+// nameless level 0 members after their files. Each through both decoders.
+TEST(Unlha, OldArchiversExtractAsTheLhasaToolExtractsThem)
+{
+    struct Case {
+        const char* archive;
+        std::vector<std::string> names; // what the tool is expected to give
+    };
+    const Case cases[] = {
+        {"drive_names.lzh", {"bar.txt", "baz.mml", "deep.mus", "foo.txt"}},
+        {"comments.lzh", {"meta0.txt", "meta1.txt", "meta2.mml", "meta3.txt", "meta4.txt"}},
+        {"amiga_folders.lzh", {"a.txt", "b.mml", "top.txt"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool lhasa : {false, true}) {
+            const fs::path archive = lhasa ? Fixtures / "lhasa" / c.archive : Fixtures / c.archive;
+            SCOPED_TRACE(archive.string());
+            const Scratch scratch;
+            const Scratch toolFolder;
+            const Tree tool = FilesOfTheLhasaTool(archive, toolFolder.Root() / "out");
+            std::vector<std::string> names;
+            for (const auto& [name, bytes] : tool)
+                if (name != "route.txt")
+                    names.push_back(name);
+            ASSERT_EQ(names, c.names) << "the lhasa tool did not extract what the fixture holds";
+            EXPECT_EQ(Extract(archive, scratch.Dest()), UnlhaOk);
+            EXPECT_EQ(scratch.Contents(), scratch.WithDest(tool));
+        }
+    }
 }
 
 TEST(Unlha, FailsWithoutAReadableArchiveOrAnExistingDestination)

@@ -1,5 +1,7 @@
 // LZH extraction: whatever the archive holds, files land only in the
-// destination folder, flat, never as links, and no temporary file is left.
+// destination folder, flat, never as links, and no temporary file is left;
+// nothing is written past what the headers announce, nor when they announce
+// more than the bound.
 #include "fetch/unlha_archive.h"
 #include "fuzz_check.h"
 
@@ -16,6 +18,13 @@ namespace fs = std::filesystem;
 using namespace orvel;
 
 namespace {
+
+// Any input may ask for as much output as the bound allows, and the
+// instrumented build takes seconds to write it (255 MiB of zeros through
+// liblhasa: 9.5 s, against libFuzzer's 10 s per input). The same bound
+// logic at an eighth of the size keeps each input to about a second; the
+// hostile archive test shows the 256 MiB bound itself.
+constexpr std::uint64_t FuzzLimit = ExtractionLimit / 8;
 
 // One folder per process on tmpfs where there is one; each input gets a
 // fresh folder inside it, so a name that climbs out of the input's folder
@@ -67,8 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(out.good());
     }
 
-    ExtractArchive(archive.string(), dest.string());
-    FUZZ_CHECK(UnlhaGetRunning() == 0);
+    TExtractControl control;
+    const int result = ExtractLzh(archive.string(), dest.string(), FuzzLimit, &control);
+    FUZZ_CHECK(result >= UnlhaOk && result <= UnlhaNothingWritten && result != UnlhaCancelled);
+    // Each member is cut off at its announced size, and headers announcing
+    // more than the bound are refused before a byte is written.
+    FUZZ_CHECK(control.written <= control.announced);
+    if (control.announced > FuzzLimit)
+        FUZZ_CHECK(result == UnlhaTooLarge && control.written == 0);
 
     // Nothing beside the archive and the destination, at either level.
     FUZZ_CHECK(CountEntries(root) == 1);
@@ -76,13 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fs::is_regular_file(fs::symlink_status(archive)));
     FUZZ_CHECK(fs::file_size(archive) == size);
     FUZZ_CHECK(fs::is_directory(fs::symlink_status(dest)));
+    std::uintmax_t kept = 0;
     for (const auto& entry : fs::directory_iterator(dest)) {
         // Flat regular files only, and no half-written temporary left over.
         FUZZ_CHECK(entry.symlink_status().type() == fs::file_type::regular);
         const std::string name = entry.path().filename().string();
         const std::string temp = ".unlha-" + std::to_string(::getpid()) + "-";
         FUZZ_CHECK(!(name.rfind(temp, 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp"));
+        kept += entry.file_size();
     }
+    FUZZ_CHECK(kept <= control.written);
+    FUZZ_CHECK(result != UnlhaNothingWritten || fs::is_empty(dest));
 
     fs::remove_all(work);
     return 0;

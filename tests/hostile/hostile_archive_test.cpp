@@ -162,18 +162,24 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
          {{"chr0", "c"}, {"chr1", "c"}, {"blk", "b"}, {"fifo", "f"}, {"sock", "s"}, {"dir", "d"}, {"ok.txt", "ok"}}},
         {"many.lzh", UnlhaOk, many},
         {"long_name.lzh", UnlhaWriteFailed, {{"short.txt", "short"}, {"ok.txt", "ok"}}},
-        {"claim_4gib_packed.lzh", UnlhaDamaged, {}},
-        {"claim_4gib_size.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
-        {"claim_4gib_lh5.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
-        {"claim_4gib_expands.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
+        // Headers that announce more than an extraction may write (256 MiB),
+        // alone or together, are refused before anything is decoded:
+        // nothing is written, not even the twin's first member.
+        {"claim_4gib_packed.lzh", UnlhaTooLarge, {}},
+        {"claim_4gib_size.lzh", UnlhaTooLarge, {}},
+        {"claim_4gib_lh5.lzh", UnlhaTooLarge, {}},
+        {"claim_4gib_expands.lzh", UnlhaTooLarge, {}},
+        {"morphos_huge.lzh", UnlhaTooLarge, {}},
+        {"zeros_400mb.lzh", UnlhaTooLarge, {}},
+        {"announces_300mb_holds_1kb.lzh", UnlhaTooLarge, {}},
+        {"many_under_bound.lzh", UnlhaTooLarge, {}},
+        {"expands_past_limit.lzh", UnlhaTooLarge, {}},
+        // A header that understates: decoding stops once the data passes
+        // what it announced.
+        {"announces_1kb_decodes_1gib.lzh", UnlhaEntryFailed, {{"after.txt", "after"}}},
         // libarchive reserves 4 GiB of address space for this header; little
         // of it becomes resident and the archive fails as damaged.
         {"claim_4gib_header.lzh", UnlhaDamaged, {}},
-        // Two files are whole; the third would pass the extraction limit and
-        // is not kept.
-        {"expands_past_limit.lzh",
-         UnlhaTooLarge,
-         {{"a.bin", std::string(100 << 20, '\0')}, {"b.bin", std::string(100 << 20, '\0')}}},
         // Extracted as it is; the file pane bounds what it shows of it.
         {"long_line.lzh", UnlhaOk, {{"long.txt", std::string(512 << 10, 'A')}}},
         // libarchive reads the 13 MB header as it comes; liblhasa's reading
@@ -199,7 +205,8 @@ TEST_F(HostileArchive, ExtractsRegularFilesIntoTheDestinationOnly)
             twin.result = *c.lhasaResult;
             twin.files.clear();
         }
-        twin.files["route.txt"] = "through liblhasa";
+        if (c.result != UnlhaTooLarge || !c.files.empty())
+            twin.files["route.txt"] = "through liblhasa";
         runs.emplace_back(std::string("lhasa/") + c.archive, twin);
     }
     for (const auto& [archive, c] : runs) {

@@ -15,6 +15,7 @@ void TJob::Start()
     if (started_ || finished_)
         return;
     started_ = true;
+    ++callDepth_;
     // An error raised while the work begins (no memory for the stream) ends
     // the job like any failure; the error report shows it.
     try {
@@ -23,14 +24,17 @@ void TJob::Start()
         Finish(TFailure::Of(FailureKind::Error, {}, QString::fromUtf8(e.what())));
         Stop();
     }
+    --callDepth_;
 }
 
 void TJob::Cancel()
 {
     if (finished_)
         return;
+    ++callDepth_;
     Finish(TFailure::Of(FailureKind::Cancelled));
     Stop();
+    --callDepth_;
 }
 
 void TJob::Finish(const TFailure& result)
@@ -39,10 +43,15 @@ void TJob::Finish(const TFailure& result)
         return;
     finished_ = true;
     result_ = result;
-    // From the event loop: the caller of Start, Cancel or of whatever ended
-    // the work goes on undisturbed. A job deleted meanwhile says nothing.
-    QMetaObject::invokeMethod(
-        this, [this] { emit finished(result_); }, Qt::QueuedConnection);
+    // Ended by an event (an answer arrived, a worker ended): said at once,
+    // which keeps a chain of jobs as quick as the network. Ended inside
+    // Start or Cancel: said from the event loop, so that their caller goes
+    // on undisturbed. A job deleted meanwhile says nothing.
+    if (callDepth_ == 0)
+        emit finished(result_);
+    else
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(result_); }, Qt::QueuedConnection);
 }
 
 } // namespace orvel

@@ -9,9 +9,10 @@ namespace orvel {
 // A piece of long work driven by the running event loop: started once,
 // reporting progress, cancelled at any moment, and ending with exactly one
 // finished signal that carries its failure (None when it did what it was
-// asked). finished always comes from the event loop, never from inside
-// Start() or Cancel(), so whoever starts or cancels a job is never re-entered.
-// A job destroyed before it finished stops its work and says nothing.
+// asked). finished comes from the event loop (at once from the event that
+// ended the work), never from inside Start() or Cancel(), so whoever starts
+// or cancels a job is never re-entered. A job destroyed before it finished
+// stops its work and says nothing.
 class TJob : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ protected:
 private:
     bool started_ = false;
     bool finished_ = false;
+    int callDepth_ = 0; // inside Start or Cancel
     TFailure result_;
 };
 

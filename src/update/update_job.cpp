@@ -48,7 +48,6 @@ void TUpdateJob::StartGenre(int genre)
     genre_ = genre;
     received_ = 0;
     emit genreStarted(genre_);
-    // A Cancel in answer to a signal ends the job there.
     if (!IsFinished())
         RequestPage(0);
 }
@@ -79,9 +78,20 @@ void TUpdateJob::PageFinished(const TFailure& result)
     const TListingShape shape = ListingShape(text);
     listingSeen_ = listingSeen_ || shape.hasTable;
     const int genre = genre_;
-    if (shape.hasNextPage)
+    const std::int64_t received = received_;
+    const bool lastGenre = genre + 1 >= static_cast<int>(GenreNames.size());
+    // The next request goes out at once and is answered while this page is
+    // parsed: the next page of this genre, or the next genre's first. The
+    // same requests in the same order, less waiting.
+    if (shape.hasNextPage) {
         RequestPage(page_ + 1);
-    emit pageArrived(genre, received_);
+    } else if (!lastGenre) {
+        genre_ = genre + 1;
+        received_ = 0;
+        RequestPage(0);
+    }
+    emit pageArrived(genre, received);
+    // A Cancel in answer to a signal ends the job there.
     if (IsFinished())
         return;
     try {
@@ -91,15 +101,15 @@ void TUpdateJob::PageFinished(const TFailure& result)
         Stop();
         return;
     }
-    if (shape.hasNextPage || IsFinished())
+    if (shape.hasNextPage)
         return;
     emit genreDone(genre);
     if (IsFinished())
         return;
-    if (genre + 1 < static_cast<int>(GenreNames.size()))
-        StartGenre(genre + 1);
-    else
+    if (lastGenre)
         AllGenresDone();
+    else
+        emit genreStarted(genre + 1);
 }
 
 void TUpdateJob::AllGenresDone()

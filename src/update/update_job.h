@@ -14,9 +14,9 @@ class TTransfer;
 
 // The catalogue update as a job: for each of the twelve genres in turn,
 // every listing page of that genre, one after another until a page shows no
-// next page, parsed into Records(). The next page is asked for as soon as a
-// page has arrived and is parsed while it comes: the same requests in the
-// same order, less waiting. A page that does not arrive whole with status
+// next page, parsed into Records(). The next page (or the next genre's
+// first) is asked for as soon as a page has arrived and is parsed while it
+// comes: the same requests in the same order, less waiting. A page that does not arrive whole with status
 // 200 ends the job with its failure; a site whose pages hold no listing at
 // all ends it with NoListing. On success the records are sorted by Number,
 // highest first.

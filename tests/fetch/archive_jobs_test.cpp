@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <fstream>
@@ -65,8 +65,7 @@ TEST(SaveArchiveJob, ReplacesTheFileOrLeavesItAsItWas)
         EXPECT_EQ(RunToEnd(job).kind, FailureKind::Cancelled);
     }
     // The worker may still be removing its file when the job has ended.
-    for (int i = 0; i < 200 && Entries(dir.path()) != QStringList{"a.lzh"}; ++i)
-        QThread::msleep(10);
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(Entries(dir.path()), QStringList{"a.lzh"});
     EXPECT_EQ(ReadFile(path.toStdString()), "old");
     // A folder where the file goes: the reason in plain words.
@@ -142,8 +141,7 @@ TEST(ExtractJob, ACancelledExtractionOfA200MiBArchiveLeavesTheFolderAsItWas)
         EXPECT_EQ(RunToEnd(job).kind, FailureKind::Cancelled);
         EXPECT_GT(done, 1 << 20);
         // Nothing written: the worker removes what it wrote before it ends.
-        for (int i = 0; i < 500 && Entries(folder) != QStringList({"first.txt", "notes.txt"}); ++i)
-            QThread::msleep(10);
+        QThreadPool::globalInstance()->waitForDone();
         EXPECT_EQ(Entries(folder), QStringList({"first.txt", "notes.txt"}));
         EXPECT_EQ(ReadFile((folder + "/first.txt").toStdString()), "an earlier first.txt");
     }

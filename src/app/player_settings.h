@@ -2,12 +2,14 @@
 
 #include "app/list_columns.h"
 #include "base/ini_file.h"
+#include "net/http_client.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace orvel {
 
@@ -33,8 +35,6 @@ struct TPlayerSettings {
     // the catalogue's own order, 1 ascending, 2 descending.
     int sortColumn = 0;
     int sortOrder = 0;
-    // How long a request may go without receiving a byte.
-    int stallSeconds = 30;
 
     TPlayerSettings();
 };
@@ -66,19 +66,30 @@ void ForEachPlayerSetting(Settings& s, F&& f)
     entry("Site", "RankingBaseUrl", s.rankingBaseUrl);
     entry("PlayerForm", "SortColumn", s.sortColumn);
     entry("PlayerForm", "SortOrder", s.sortOrder);
-    entry("Network", "StallSeconds", s.stallSeconds);
 }
 
 // Reads every setting; what the file does not hold keeps the value that
 // settings already has (its default).
 void ReadPlayerSettings(const TIniFile& ini, TPlayerSettings& settings);
 
-// Writes every setting. A window closed while minimized keeps the state
-// stored before: withWindowState false leaves "WindowState" as it is.
-void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, bool withWindowState);
+// Writes every setting, but for those the file holds whose value is still
+// the value asRead holds (what the run read): a value the run did not
+// change stays in the file as it was written, byte for byte, be it "007" or
+// "abc". A window closed while minimized keeps the state stored before:
+// withWindowState false leaves "WindowState" as it is.
+void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, const TPlayerSettings& asRead,
+                         bool withWindowState);
 
 // Writes one section alone, for a choice that is saved at once: the site
 // chosen in its dialog ("Site"), the data directory ("orvelplayer").
 void WriteSettingsOfSection(TIniFile& ini, const TPlayerSettings& settings, std::string_view section);
+
+// The section "Network": how long a request may go without an answer
+// (StallSeconds, 1 to 86,400, default 30) and curl's low-speed rule
+// (LowSpeedBytes, 0 to 1,073,741,824, default 1,024, 0 for none, in
+// LowSpeedSeconds, 1 to 86,400, default 60). A value that is there but not
+// one of these is named in problems, in the user's words, and its default
+// used. The program never writes them.
+TNetworkLimits ReadNetworkLimits(const TIniFile& ini, std::vector<std::string>& problems);
 
 } // namespace orvel

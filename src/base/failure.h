@@ -17,10 +17,17 @@ enum class FailureKind {
     ClosedAtOnce,     // subject: host:port; closed without an answer
     NotHttp,          // subject: host:port
     NetworkError,     // subject: host:port; detail: the system's words
+    SlowLookup,       // subject: the host, whose name was not found in number seconds
     Silent,           // no answer at all for number seconds
     Stalled,          // the answer stopped for number seconds
+    TooSlow,          // only number bytes came in total seconds
     CutShort,         // number: bytes received; total: announced, -1 when not
-    Status,           // number: the status; detail: its words; subject: the URL
+    Status,           // number: the status; detail: its words; subject: the URL; target: where a redirect points
+    ProxyRefused,     // subject: the proxy's host:port
+    ProxyNotFound,    // subject: the proxy's host
+    ProxyClosed,      // subject: the proxy's host:port
+    ProxyError,       // subject: the proxy's host:port; detail: the system's words
+    ProxyStatus,      // subject: the proxy's host:port; number: its status; detail: its words
     TooLarge,         // an answer over the 2 GiB a download may be
     NoListing,        // the site's pages hold no catalogue listing
     NoArchiveLink,    // the ranking answer links to no archive
@@ -45,6 +52,7 @@ struct TFailure {
     QString detail;
     qint64 number = 0;
     qint64 total = -1;
+    QString target;
 
     bool Failed() const { return kind != FailureKind::None; }
     bool Cancelled() const { return kind == FailureKind::Cancelled; }
@@ -55,7 +63,7 @@ struct TFailure {
     static TFailure Of(FailureKind kind, QString subject = {}, QString detail = {}, qint64 number = 0,
                        qint64 total = -1)
     {
-        return TFailure{kind, std::move(subject), std::move(detail), number, total};
+        return TFailure{kind, std::move(subject), std::move(detail), number, total, {}};
     }
 };
 

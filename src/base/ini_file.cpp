@@ -74,6 +74,11 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
     return value;
 }
 
+bool TIniFile::HasKey(const std::string& section, const std::string& key) const
+{
+    return ini_->GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const
 {

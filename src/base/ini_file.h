@@ -26,6 +26,7 @@ public:
     // the default.
     int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
     std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    bool HasKey(const std::string& section, const std::string& key) const;
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 

@@ -2,7 +2,10 @@
 
 #include "base/version.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <numeric>
 
 namespace orvel {
 
@@ -27,8 +32,16 @@ TUrlParts SplitUrl(std::string_view url)
     const std::size_t slash = url.find('/', hostStart);
     std::string_view host =
         url.substr(hostStart, slash == std::string_view::npos ? std::string_view::npos : slash - hostStart);
-    if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
-        const std::string_view port = host.substr(colon + 1);
+    // An IPv6 address is in brackets; its colons are not the port's.
+    std::size_t portColon = host.find(':');
+    if (!host.empty() && host.front() == '[') {
+        const std::size_t close = host.find(']');
+        portColon = close == std::string_view::npos ? std::string_view::npos : host.find(':', close);
+        if (close != std::string_view::npos && close + 1 < host.size() && host[close + 1] != ':')
+            parts.port = 0; // something after the address that is no port
+    }
+    if (portColon != std::string_view::npos) {
+        const std::string_view port = host.substr(portColon + 1);
         int value = 0;
         bool valid = !port.empty() && port.size() <= 5;
         for (char c : port) {
@@ -38,8 +51,10 @@ TUrlParts SplitUrl(std::string_view url)
                 value = value * 10 + (c - '0');
         }
         parts.port = valid && value <= 65535 ? value : 0; // no port to connect to
-        host = host.substr(0, colon);
+        host = host.substr(0, portColon);
     }
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     parts.host = std::string(host);
     if (slash != std::string_view::npos) {
         for (char c : url.substr(slash)) {
@@ -52,6 +67,16 @@ TUrlParts SplitUrl(std::string_view url)
     return parts;
 }
 
+std::string TUrlParts::UrlHost() const
+{
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+std::string TUrlParts::HostAndPort() const
+{
+    return UrlHost() + ":" + std::to_string(port);
+}
+
 QNetworkAccessManager& NetworkManager()
 {
     static QNetworkAccessManager* manager = [] {
@@ -62,21 +87,21 @@ QNetworkAccessManager& NetworkManager()
 }
 
 namespace {
-int& StallSecondsSetting()
+TNetworkLimits& Limits()
 {
-    static int seconds = 30;
-    return seconds;
+    static TNetworkLimits limits;
+    return limits;
 }
 } // namespace
 
-void SetStallSeconds(int seconds)
+void SetNetworkLimits(const TNetworkLimits& limits)
 {
-    StallSecondsSetting() = seconds > 0 ? seconds : 30;
+    Limits() = limits;
 }
 
-int StallSeconds()
+const TNetworkLimits& NetworkLimits()
 {
-    return StallSecondsSetting();
+    return Limits();
 }
 
 QByteArray UserAgent()
@@ -84,14 +109,18 @@ QByteArray UserAgent()
     return QByteArrayLiteral("OrvelPlayer/") + QByteArray(ProgramVersion);
 }
 
-THttpClient::THttpClient() : stallTimer_(new QTimer(this))
+THttpClient::THttpClient() : stallTimer_(new QTimer(this)), speedTimer_(new QTimer(this))
 {
     stallTimer_->setSingleShot(true);
     connect(stallTimer_, &QTimer::timeout, this, &THttpClient::StallTimerTimer);
+    speedTimer_->setInterval(1000);
+    connect(speedTimer_, &QTimer::timeout, this, &THttpClient::SpeedTimerTimer);
 }
 
 THttpClient::~THttpClient()
 {
+    if (lookupId_ >= 0)
+        QHostInfo::abortHostLookup(lookupId_);
     ReleaseReply();
 }
 
@@ -112,15 +141,56 @@ void THttpClient::SendRequest(const TUrlParts& target)
 {
     // The site's links are already percent-encoded; anything else a link
     // holds is encoded here rather than sent raw.
-    QByteArray url = target.secure ? "https://" : "http://";
-    url += QByteArray::fromStdString(target.host);
+    QByteArray encoded = target.secure ? "https://" : "http://";
+    encoded += QByteArray::fromStdString(target.UrlHost());
     // The scheme's own port is left out, so that the Host header names the
     // host alone, as a browser sends it.
     if (target.port != (target.secure ? 443 : 80))
-        url += ':' + QByteArray::number(target.port);
-    url += target.path.empty() ? QByteArray("/") : QByteArray::fromStdString(target.path);
-    hostAndPort_ = target.host + ":" + std::to_string(target.port);
-    QNetworkRequest request(QUrl::fromEncoded(url, QUrl::TolerantMode));
+        encoded += ':' + QByteArray::number(target.port);
+    encoded += target.path.empty() ? QByteArray("/") : QByteArray::fromStdString(target.path);
+    host_ = target.UrlHost();
+    hostAndPort_ = target.HostAndPort();
+    const QUrl url = QUrl::fromEncoded(encoded, QUrl::TolerantMode);
+    NetworkManager(); // the system's proxy settings are taken from here on
+
+    const TNetworkLimits& limits = NetworkLimits();
+    stallTimer_->start(std::chrono::seconds(limits.stallSeconds));
+    if (limits.lowSpeedBytes > 0)
+        speedTimer_->start();
+
+    // The system's proxy for this URL, as Qt will choose it.
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url, QNetworkProxyQuery::UrlRequest));
+    if (!proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy &&
+        proxies.first().type() != QNetworkProxy::DefaultProxy) {
+        const QNetworkProxy& proxy = proxies.first();
+        proxy_ = proxy.hostName().contains(QLatin1Char(':'))
+                     ? QStringLiteral("[%1]:%2").arg(proxy.hostName()).arg(proxy.port())
+                     : QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
+    }
+    // A name is looked up first, unless the proxy looks it up or it is an
+    // address: a lookup that hangs then says so.
+    if (proxy_.isEmpty() && QHostAddress(QString::fromStdString(target.host)).isNull()) {
+        lookingUp_ = true;
+        lookupId_ =
+            QHostInfo::lookupHost(QString::fromStdString(target.host), this, [this, url](const QHostInfo& info) {
+                lookingUp_ = false;
+                lookupId_ = -1;
+                if (closed_)
+                    return;
+                if (info.error() != QHostInfo::NoError)
+                    Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(host_)));
+                else
+                    Connect(url);
+            });
+        return;
+    }
+    Connect(url);
+}
+
+void THttpClient::Connect(const QUrl& url)
+{
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -136,12 +206,46 @@ void THttpClient::SendRequest(const TUrlParts& target)
     connect(reply, &QNetworkReply::finished, this, &THttpClient::ReplyFinished);
     // Any sign of life restarts the wait for the next one.
     connect(reply, &QNetworkReply::downloadProgress, stallTimer_, qOverload<>(&QTimer::start));
-    stallTimer_->start(StallSeconds() * 1000);
 }
 
 void THttpClient::StallTimerTimer()
 {
-    Fail(TFailure::Of(headersDelivered_ ? FailureKind::Stalled : FailureKind::Silent, {}, {}, StallSeconds()));
+    const int seconds = NetworkLimits().stallSeconds;
+    if (lookingUp_)
+        Fail(TFailure::Of(FailureKind::SlowLookup, QString::fromStdString(host_), {}, seconds));
+    else
+        Fail(TFailure::Of(headersDelivered_ ? FailureKind::Stalled : FailureKind::Silent, {}, {}, seconds));
+}
+
+void THttpClient::SpeedTimerTimer()
+{
+    // curl's low-speed rule: less than the bytes asked for in the last
+    // seconds asked for ends the transfer, however steadily they drip.
+    const TNetworkLimits& limits = NetworkLimits();
+    perSecond_.push_back(received_ - receivedAtTick_);
+    receivedAtTick_ = received_;
+    if (perSecond_.size() > static_cast<std::size_t>(limits.lowSpeedSeconds))
+        perSecond_.pop_front();
+    if (perSecond_.size() < static_cast<std::size_t>(limits.lowSpeedSeconds))
+        return;
+    const qint64 inWindow = std::accumulate(perSecond_.begin(), perSecond_.end(), qint64{0});
+    if (inWindow < limits.lowSpeedBytes)
+        Fail(TFailure::Of(FailureKind::TooSlow, {}, {}, inWindow, limits.lowSpeedSeconds));
+}
+
+TFailure THttpClient::StatusFailure(const QString& url) const
+{
+    // A proxy's own answer about the request (it may not pass it on, or
+    // cannot reach the site) carries no Via header: one passed on from the
+    // site does, as the protocol asks of every proxy.
+    const bool proxysOwn = !proxy_.isEmpty() && reply_ && !reply_->hasRawHeader("Via") &&
+                           (status_ == 403 || status_ == 407 || (status_ >= 502 && status_ <= 504));
+    if (proxysOwn)
+        return TFailure::Of(FailureKind::ProxyStatus, proxy_, statusText_, status_);
+    TFailure failure = TFailure::Of(FailureKind::Status, url, statusText_, status_);
+    if (reply_ && status_ >= 300 && status_ < 400)
+        failure.target = QString::fromUtf8(reply_->rawHeader("Location"));
+    return failure;
 }
 
 void THttpClient::Fail(const TFailure& failure)
@@ -237,12 +341,23 @@ void THttpClient::ReplyFinished()
             CloseConnection();
         return;
     }
-    const QString host = QString::fromStdString(hostAndPort_.substr(0, hostAndPort_.rfind(':')));
     const QString hostAndPort = QString::fromStdString(hostAndPort_);
+    const QString proxyHost = proxy_.left(proxy_.lastIndexOf(QLatin1Char(':')));
+    switch (error) {
+    case QNetworkReply::ProxyConnectionRefusedError: Fail(TFailure::Of(FailureKind::ProxyRefused, proxy_)); return;
+    case QNetworkReply::ProxyNotFoundError: Fail(TFailure::Of(FailureKind::ProxyNotFound, proxyHost)); return;
+    case QNetworkReply::ProxyConnectionClosedError: Fail(TFailure::Of(FailureKind::ProxyClosed, proxy_)); return;
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        Fail(TFailure::Of(FailureKind::ProxyError, proxy_, reply_->errorString()));
+        return;
+    default: break;
+    }
     if (headersDelivered_)
         Fail(TFailure::Of(FailureKind::CutShort, {}, {}, received_, ContentLength()));
     else if (error == QNetworkReply::HostNotFoundError)
-        Fail(TFailure::Of(FailureKind::HostNotFound, host));
+        Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(host_)));
     else if (error == QNetworkReply::ConnectionRefusedError)
         Fail(TFailure::Of(FailureKind::Refused, hostAndPort));
     else if (error == QNetworkReply::RemoteHostClosedError)
@@ -283,6 +398,11 @@ void THttpClient::CloseConnection()
     }
     closed_ = true;
     stallTimer_->stop();
+    speedTimer_->stop();
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
     ReleaseReply();
     Closed();
 }

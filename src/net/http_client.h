@@ -6,23 +6,32 @@
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
+
 #include <functional>
 #include <string>
 #include <string_view>
 
 class QNetworkAccessManager;
 class QTimer;
+class QUrl;
 
 namespace orvel {
 
 // Host, port and request target of a URL, split the way the site's links
 // are written: "https://" means port 443, anything else port 80 unless the
-// host names one; blanks in the path become "%20".
+// host names one; blanks in the path become "%20". An IPv6 address is
+// written in brackets ("http://[::1]:8642/"); host holds it without them.
 struct TUrlParts {
     std::string host;
     int port = 80;
     std::string path;
     bool secure = false;
+    // "host:port", an IPv6 address in brackets, as the user's words name a
+    // server.
+    std::string HostAndPort() const;
+    // The host as a URL writes it.
+    std::string UrlHost() const;
 };
 TUrlParts SplitUrl(std::string_view url);
 
@@ -31,10 +40,19 @@ TUrlParts SplitUrl(std::string_view url);
 // desktop's), as a browser does.
 QNetworkAccessManager& NetworkManager();
 
-// A request that receives no byte for this long, connecting included,
-// fails (Silent or Stalled). Set once at start from the settings.
-void SetStallSeconds(int seconds);
-int StallSeconds();
+// How long a request may go without an answer. A request that receives no
+// byte for stallSeconds, connecting included, fails (Silent, Stalled, or
+// SlowLookup while its host's name is looked up); one that receives less
+// than lowSpeedBytes in lowSpeedSeconds fails too (TooSlow), as curl's
+// low-speed rule has it (0 bytes: no such rule). Set once at start from the
+// settings, each within the bounds the settings allow.
+struct TNetworkLimits {
+    int stallSeconds = 30;
+    int lowSpeedBytes = 1024;
+    int lowSpeedSeconds = 60;
+};
+void SetNetworkLimits(const TNetworkLimits& limits);
+const TNetworkLimits& NetworkLimits();
 
 // What requests say they come from: "OrvelPlayer/<version>".
 QByteArray UserAgent();
@@ -45,7 +63,10 @@ QByteArray UserAgent();
 // and exactly once, also when no connection could be opened at all.
 // Redirects are never followed. An error raised by a handler closes the
 // connection and is kept for the caller (Failure() says Error) instead of
-// unwinding through the network code.
+// unwinding through the network code. A request that goes through a proxy
+// (the system's) blames the proxy for what the proxy does; one that goes
+// straight looks its host's name up first, so that a slow lookup is told
+// apart from a silent site.
 class THttpClient : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +83,9 @@ public:
     // The response status, 0 before the headers arrive, and its words.
     int Status() const { return status_; }
     QString StatusText() const { return statusText_; }
+    // Why a status other than expected came, in plain words: the site's
+    // answer for url (a redirect with its target), or the proxy's own.
+    TFailure StatusFailure(const QString& url) const;
     // Why the connection ended before the body was complete (HostNotFound,
     // Refused, CutShort, Silent, ...; Error when a handler raised one); None
     // when it was complete or closed by a handler.
@@ -76,6 +100,7 @@ public:
     bool InHandler() const { return handlerDepth_ > 0; }
 
 private:
+    void Connect(const QUrl& url);
     void ReplyMetaDataChanged();
     void ReplyReadyRead();
     void ReplyFinished();
@@ -91,10 +116,20 @@ private:
     // Keeps an error a handler raised as the connection's failure.
     void KeepError(const QString& message);
     void StallTimerTimer();
+    void SpeedTimerTimer();
 
     QPointer<QNetworkReply> reply_;
     QTimer* stallTimer_ = nullptr;
+    QTimer* speedTimer_ = nullptr;
+    // Bytes received in each of the last seconds, oldest first.
+    std::deque<qint64> perSecond_;
+    qint64 receivedAtTick_ = 0;
+    bool lookingUp_ = false;
+    int lookupId_ = -1;
+    std::string host_;
     std::string hostAndPort_;
+    // The proxy the request goes through, "host:port"; empty for none.
+    QString proxy_;
     int status_ = 0;
     QString statusText_;
     TFailure failure_;

@@ -51,7 +51,7 @@ TEST(FetchJob, RankingThenTheArchiveTheCatalogueExpects)
 
 TEST(FetchJob, EachFaultOfTheSiteEndsItWithItsReason)
 {
-    SetStallSeconds(1);
+    SetNetworkLimits({1, 1024, 60});
     struct Case {
         const char* fault;
         FailureKind kind;
@@ -79,7 +79,7 @@ TEST(FetchJob, EachFaultOfTheSiteEndsItWithItsReason)
         EXPECT_EQ(result.kind, c.kind) << Reason(result).toStdString();
         EXPECT_EQ(Reason(result).left(int(std::strlen(c.reason))), QString(c.reason));
     }
-    SetStallSeconds(30);
+    SetNetworkLimits({});
 }
 
 TEST(FetchJob, CancelWinsInEitherStage)

@@ -265,7 +265,7 @@ TEST(Transfer, CancelWhileWaiting)
 
 TEST(Transfer, SilenceEndsTheTransfer)
 {
-    SetStallSeconds(1);
+    SetNetworkLimits({1, 1024, 60});
     // Headers and then nothing; a server that never answers at all.
     TLocalSite site({"--fault", "p=0=stall"});
     ASSERT_TRUE(site.IsRunning());
@@ -292,7 +292,7 @@ TEST(Transfer, SilenceEndsTheTransfer)
     TLocalSite slow({"--fault", "p=0=slow"});
     ASSERT_TRUE(slow.IsRunning());
     EXPECT_EQ(Fetch(ListingUrl(slow.BaseUrl(), 0, 0), 200).result.kind, FailureKind::None);
-    SetStallSeconds(30);
+    SetNetworkLimits({});
 }
 
 // Takes one request and answers it with a small page; keeps what came.

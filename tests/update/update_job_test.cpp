@@ -76,7 +76,7 @@ TEST(UpdateJob, EveryPageOfEveryGenreInOrderSortedByNumber)
 
 TEST(UpdateJob, EachFaultOfTheSiteEndsItWithItsReason)
 {
-    SetStallSeconds(1);
+    SetNetworkLimits({1, 1024, 60});
     const int unused = TLocalSite::UnusedPort();
     struct Case {
         const char* fault; // serve.py's --fault, none for the refused port
@@ -105,7 +105,7 @@ TEST(UpdateJob, EachFaultOfTheSiteEndsItWithItsReason)
         EXPECT_EQ(run.records, c.records);
         EXPECT_EQ(run.events.count("finished"), 1);
     }
-    SetStallSeconds(30);
+    SetNetworkLimits({});
 }
 
 TEST(UpdateJob, CancelWinsAndNothingComesAfterIt)

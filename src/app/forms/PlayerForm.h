@@ -3,6 +3,7 @@
 #include "app/catalogue_state.h"
 #include "app/flows/flow_window.h"
 #include "app/flows/job_factory.h"
+#include "app/player_settings.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -132,7 +133,8 @@ private:
     QString LoadSettings();
     void SaveSettings();
     void LoadDatabase();
-    void ReportUnusableSite();
+    // Says once, at start, which stored settings are not used, and why.
+    void ReportUnusableSettings();
     void SetMusePath(const QString& path);
     void SetMuseOptions(std::uint32_t value);
     int GetHeaderWidth(int index) const;
@@ -193,6 +195,10 @@ private:
     // The sort the last run ended with, applied once the catalogue is loaded.
     int savedSortColumn_ = 0;
     int savedSortOrder_ = 0;
+    // The settings as read: what the run does not change is not written.
+    TPlayerSettings settingsRead_;
+    // Stored settings that are not used, in the user's words.
+    QStringList settingsProblems_;
 
     // Components, named as the user interface names them.
     QSplitter* VerticalPairSplitter = nullptr;

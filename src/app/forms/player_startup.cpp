@@ -140,7 +140,11 @@ QString TOrvelPlayerForm::LoadSettings()
     rankingBaseUrl_ = settings.rankingBaseUrl;
     savedSortColumn_ = std::clamp(settings.sortColumn, 0, ColumnCount - 1);
     savedSortOrder_ = std::clamp(settings.sortOrder, 0, 2);
-    SetStallSeconds(settings.stallSeconds);
+    std::vector<std::string> problems;
+    SetNetworkLimits(ReadNetworkLimits(ini, problems));
+    for (const std::string& problem : problems)
+        settingsProblems_ << FromUtf8(problem);
+    settingsRead_ = settings;
     // As stored; it may lack the final "/".
     return FromUtf8(settings.dataDir);
 }
@@ -167,23 +171,31 @@ void TOrvelPlayerForm::SaveSettings()
     settings.rankingBaseUrl = rankingBaseUrl_;
     settings.sortColumn = state_.SortColumn();
     settings.sortOrder = state_.SortOrder();
-    settings.stallSeconds = StallSeconds();
+    // The folder as it was written, when the run used it as it is.
+    QString stored = FromUtf8(settingsRead_.dataDir);
+    if (!stored.endsWith(QLatin1Char('/')))
+        stored += QLatin1Char('/');
+    if (stored == state_.DataDir())
+        settings.dataDir = settingsRead_.dataDir;
 
     TIniFile ini(IniFileName());
-    // A window closed while minimized keeps the state it had before.
-    WritePlayerSettings(ini, settings, !(windowState() & Qt::WindowMinimized));
+    // What the run did not change stays as it is written; a window closed
+    // while minimized keeps the state it had before.
+    WritePlayerSettings(ini, settings, settingsRead_, !(windowState() & Qt::WindowMinimized));
     ini.UpdateFile();
 }
 
 void TOrvelPlayerForm::FormDestroy()
 {
-    SaveSettings();
+    // A start the user cancelled changed nothing, and writes nothing.
+    if (!startupCancelled_)
+        SaveSettings();
 }
 
 void TOrvelPlayerForm::StartTimerTimer()
 {
     StartTimer->stop();
-    ReportUnusableSite();
+    ReportUnusableSettings();
     LoadDatabase();
 }
 
@@ -198,10 +210,11 @@ void TOrvelPlayerForm::LoadDatabase()
     SelectByFileName(savedFileName_);
 }
 
-void TOrvelPlayerForm::ReportUnusableSite()
+void TOrvelPlayerForm::ReportUnusableSettings()
 {
     // A hand-edited address is kept as it is, and not used until the user
-    // sets a good one.
+    // sets a good one; a hand-edited network value is kept, and its default
+    // used.
     QStringList problems;
     for (const std::string* url : {&catalogueBaseUrl_, &rankingBaseUrl_}) {
         if (url == &rankingBaseUrl_ && rankingBaseUrl_ == catalogueBaseUrl_)
@@ -210,11 +223,12 @@ void TOrvelPlayerForm::ReportUnusableSite()
         if (!problem.isEmpty())
             problems << problem.replace(0, 1, problem[0].toUpper()) + QStringLiteral("; set it in Option > Site ...");
     }
+    problems << settingsProblems_;
     if (problems.isEmpty())
         return;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvelPlayer"), problems.join(QStringLiteral("\n\n")),
                     QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("UnusableSiteReport"));
+    box.setObjectName(QStringLiteral("UnusableSettingsReport"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -8,6 +8,7 @@
 #include "app/forms/file_list_box.h"
 #include "base/atomic_file.h"
 #include "base/ini_file.h"
+#include "net/http_client.h"
 #include "catalogue/forms/SearchDlg.h"
 #include "base/orvel_error.h"
 #include "fetch/forms/DlLzhDlg.h"
@@ -101,6 +102,7 @@ private slots:
     void museFoundInItsUsualPlaceNeedsNoDialog_data();
     void museFoundInItsUsualPlaceNeedsNoDialog();
     void settingsRoundTrip();
+    void unusableNetworkSettingsAreReportedOnceAndKept();
     void positionOutOfReachIsBroughtBack_data();
     void positionOutOfReachIsBroughtBack();
     void minimizedWindowKeepsItsStoredState();
@@ -218,15 +220,18 @@ void PlayerFormTest::dataDirectoryIsProposedInTheMusicFolder()
 
 void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
 {
+    // A data directory on a drive that is not there now, a sort, a window.
     TTestProfile p;
-    WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() + "/gone\n");
+    const std::string settings = "[orvelplayer]\nDataDir=" + p.dataDir.toStdString() +
+                                 "/gone\n\n\n[PlayerForm]\nSortColumn=3\nSortOrder=2\nLeft=40\nWidth=abc\n";
+    WriteBytes(p.Ini(), settings);
     AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     auto form = std::make_unique<TOrvelPlayerForm>();
     QVERIFY(form->StartupCancelled());
     QVERIFY(!Seam(form).StartTimer()->isActive());
     form->FormDestroy();
-    const TIniFile ini(p.Ini().toStdString());
-    QVERIFY(!QFileInfo(QString::fromStdString(ini.ReadString("orvelplayer", "DataDir", ""))).isDir());
+    // Nothing is lost: the file is as it was, for the day the drive is back.
+    QCOMPARE(ReadBytes(p.Ini()), settings);
 
     // So the next start asks again.
     bool asked = false;
@@ -319,15 +324,39 @@ void PlayerFormTest::settingsRoundTrip()
     form->findChild<QSplitter*>("VerticalPairSplitter")->setSizes({180, 200});
     form->FormDestroy();
     const TIniFile ini(p.Ini().toStdString());
-    QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString() + "/");
-    QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth3", 0), 75);
+    // What the run did not change stays as written: the folder without its
+    // "/", the width that is no number.
+    QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString());
+    QCOMPARE(ini.ReadString("PlayerForm", "HeaderWidth3", ""), std::string("abc"));
     QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth4", 0), 123);
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth9", 0), 10000);
     QCOMPARE(ini.ReadInteger("PlayerForm", "Width", 0), 700);
     QCOMPARE(ini.ReadInteger("PlayerForm", "Height", 0), 500);
     QCOMPARE(ini.ReadInteger("PlayerForm", "VerticalPosition", 0), 180);
     QCOMPARE(ini.ReadInteger("PlayerForm", "WindowState", -1), 0);
     QCOMPARE(ini.ReadString("Muse", "MusePath", ""), p.museExe.toStdString());
     QCOMPARE(ini.ReadString("Other", "Keep", ""), std::string("me"));
+}
+
+void PlayerFormTest::unusableNetworkSettingsAreReportedOnceAndKept()
+{
+    TTestProfile p;
+    p.WriteSettings("[Network]\nStallSeconds=99999999999\nLowSpeedSeconds=0\n");
+    QString report;
+    CloseNextMessageBox(report);
+    auto form = StartWindow();
+    QTRY_VERIFY(!report.isEmpty());
+    QCOMPARE(report, QString("The setting StallSeconds=99999999999 in orvelplayer.ini is not usable: it must be a "
+                             "number of seconds from 1 to 86,400; 30 is used.\n\n"
+                             "The setting LowSpeedSeconds=0 in orvelplayer.ini is not usable: it must be a number of "
+                             "seconds from 1 to 86,400; 60 is used."));
+    QCOMPARE(NetworkLimits().stallSeconds, 30);
+    QCOMPARE(NetworkLimits().lowSpeedSeconds, 60);
+    form->FormDestroy();
+    const TIniFile ini(p.Ini().toStdString());
+    QCOMPARE(ini.ReadString("Network", "StallSeconds", ""), std::string("99999999999"));
+    QCOMPARE(ini.ReadString("Network", "LowSpeedSeconds", ""), std::string("0"));
+    SetNetworkLimits({});
 }
 
 void PlayerFormTest::minimizedWindowKeepsItsStoredState()

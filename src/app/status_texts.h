@@ -71,4 +71,12 @@ inline QString MuseDidNotStartText(const QString& why)
     return QStringLiteral("Muse did not start: %1").arg(why);
 }
 
+// Whether a status line text tells of a failure, which stays reachable
+// after the line has cleared.
+inline bool IsFailureText(const QString& text)
+{
+    return text.contains(QLatin1String("!!! FAILED !!!")) || text.startsWith(QLatin1String("Cannot play ")) ||
+           text.startsWith(QLatin1String("Muse did not start")) || text.startsWith(QLatin1String("Muse ended"));
+}
+
 } // namespace orvel

@@ -33,15 +33,25 @@ TUrlParts SplitUrl(std::string_view url)
     std::string_view host =
         url.substr(hostStart, slash == std::string_view::npos ? std::string_view::npos : slash - hostStart);
     // An IPv6 address is in brackets; its colons are not the port's.
-    std::size_t portColon = host.find(':');
+    std::string_view port;
+    bool hasPort = false;
     if (!host.empty() && host.front() == '[') {
         const std::size_t close = host.find(']');
-        portColon = close == std::string_view::npos ? std::string_view::npos : host.find(':', close);
-        if (close != std::string_view::npos && close + 1 < host.size() && host[close + 1] != ':')
-            parts.port = 0; // something after the address that is no port
+        if (close == std::string_view::npos) {
+            host = {}; // an address whose bracket is not closed names no host
+        } else {
+            const std::string_view rest = host.substr(close + 1);
+            hasPort = !rest.empty();
+            // Anything after the address but ":port" is no port.
+            port = !rest.empty() && rest.front() == ':' ? rest.substr(1) : std::string_view("x");
+            host = host.substr(1, close - 1);
+        }
+    } else if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
+        hasPort = true;
+        port = host.substr(colon + 1);
+        host = host.substr(0, colon);
     }
-    if (portColon != std::string_view::npos) {
-        const std::string_view port = host.substr(portColon + 1);
+    if (hasPort) {
         int value = 0;
         bool valid = !port.empty() && port.size() <= 5;
         for (char c : port) {
@@ -51,10 +61,7 @@ TUrlParts SplitUrl(std::string_view url)
                 value = value * 10 + (c - '0');
         }
         parts.port = valid && value <= 65535 ? value : 0; // no port to connect to
-        host = host.substr(0, portColon);
     }
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
     parts.host = std::string(host);
     if (slash != std::string_view::npos) {
         for (char c : url.substr(slash)) {
@@ -342,17 +349,24 @@ void THttpClient::ReplyFinished()
         return;
     }
     const QString hostAndPort = QString::fromStdString(hostAndPort_);
-    const QString proxyHost = proxy_.left(proxy_.lastIndexOf(QLatin1Char(':')));
-    switch (error) {
-    case QNetworkReply::ProxyConnectionRefusedError: Fail(TFailure::Of(FailureKind::ProxyRefused, proxy_)); return;
-    case QNetworkReply::ProxyNotFoundError: Fail(TFailure::Of(FailureKind::ProxyNotFound, proxyHost)); return;
-    case QNetworkReply::ProxyConnectionClosedError: Fail(TFailure::Of(FailureKind::ProxyClosed, proxy_)); return;
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
-        Fail(TFailure::Of(FailureKind::ProxyError, proxy_, reply_->errorString()));
-        return;
-    default: break;
+    // Through a proxy, the connection that failed is the proxy's: Qt says
+    // so for some errors, and for others names what the socket met.
+    if (!proxy_.isEmpty() && !headersDelivered_) {
+        const QString proxyHost = proxy_.left(proxy_.lastIndexOf(QLatin1Char(':')));
+        switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionRefusedError: Fail(TFailure::Of(FailureKind::ProxyRefused, proxy_)); return;
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::ProxyNotFoundError: Fail(TFailure::Of(FailureKind::ProxyNotFound, proxyHost)); return;
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ProxyConnectionClosedError: Fail(TFailure::Of(FailureKind::ProxyClosed, proxy_)); return;
+        case QNetworkReply::ProxyTimeoutError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+        case QNetworkReply::UnknownProxyError:
+            Fail(TFailure::Of(FailureKind::ProxyError, proxy_, reply_->errorString()));
+            return;
+        default: break;
+        }
     }
     if (headersDelivered_)
         Fail(TFailure::Of(FailureKind::CutShort, {}, {}, received_, ContentLength()));

@@ -55,8 +55,7 @@ void TTransfer::Run()
     THttpClient& client = *client_;
     client.OnHeadersProcessed = [this, &client] {
         if (client.Status() != expectedStatus_) {
-            refusal_ =
-                TFailure::Of(FailureKind::Status, QString::fromStdString(url_), client.StatusText(), client.Status());
+            refusal_ = client.StatusFailure(QString::fromStdString(url_));
             client.CloseConnection();
             return;
         }

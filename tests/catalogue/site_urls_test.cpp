@@ -38,6 +38,12 @@ TEST(SiteUrls, WhatABaseMustBe)
         {"http://h/music", "It must end with /."},
         {"http://h/my music/", "It must not hold blanks or control characters."},
         {"http://h/\t/", "It must not hold blanks or control characters."},
+        // IPv6 addresses, in brackets.
+        {"http://[::1]:8642/", ""},
+        {"https://[2001:db8::7]/orvel/", ""},
+        {"http://[::1/", "It must name a host, as in http://www.example.jp/."},
+        {"http://[::1]x/", "Its port must be a number from 1 to 65535."},
+        {"http://[::1]:99999/", "Its port must be a number from 1 to 65535."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SiteBaseUrlProblem(c.url), c.problem) << c.url;

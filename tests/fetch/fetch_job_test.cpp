@@ -49,6 +49,18 @@ TEST(FetchJob, RankingThenTheArchiveTheCatalogueExpects)
     EXPECT_EQ(announced, static_cast<qint64>(archive.size()));
 }
 
+TEST(FetchJob, ASiteAtAnIPv6Address)
+{
+    // The ranking answer links to the archive at the same address.
+    TLocalSite site({"--genre-rows", kRows, "--host", "::1"});
+    ASSERT_TRUE(site.IsRunning());
+    QTemporaryDir folder;
+    TSiteReference reference(folder.path(), kRows);
+    TFetchJob job(site.BaseUrl(), "1", "m00001.lzh");
+    EXPECT_EQ(RunToEnd(job).kind, FailureKind::None) << Reason(job.Result()).toStdString();
+    EXPECT_EQ(Bytes(job), reference.Archive("m00001.lzh"));
+}
+
 TEST(FetchJob, EachFaultOfTheSiteEndsItWithItsReason)
 {
     SetNetworkLimits({1, 1024, 60});

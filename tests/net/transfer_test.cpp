@@ -40,10 +40,16 @@ TEST(SplitUrl, HostPortAndPath)
         {"http://h:port/x", "h", 0, "/x", false}, // no port to connect to
         {"http://h:123456789012/a", "h", 0, "/a", false},
         {"ftp://h/x", "", 80, "/x", false}, // every other scheme counts as seven characters
+        {"http://[::1]:8642/db/x?a=b", "::1", 8642, "/db/x?a=b", false},
+        {"https://[2001:db8::7]/", "2001:db8::7", 443, "/", true},
+        {"http://[::1]x/", "::1", 0, "/", false},
     };
     for (const Case& c : cases) {
         const TUrlParts parts = SplitUrl(c.url);
         EXPECT_EQ(parts.host, c.host) << c.url;
+        if (c.host == "::1" && c.port) {
+            EXPECT_EQ(parts.HostAndPort(), "[::1]:8642");
+        }
         EXPECT_EQ(parts.port, c.port) << c.url;
         EXPECT_EQ(parts.path, c.path) << c.url;
         EXPECT_EQ(parts.secure, c.secure) << c.url;
@@ -378,6 +384,83 @@ TEST(Transfer, CancelWinsWheneverItIsSeen)
         done.Cancel();
         EXPECT_EQ(done.Result().kind, FailureKind::None);
     }
+}
+
+// A proxy of the test's own: it answers every request itself, with a
+// status of its own or one it says it passed on from the site (Via).
+class TAnsweringProxy : public TCannedServer {
+public:
+    TAnsweringProxy(int status, const char* words, bool passedOn)
+        : TCannedServer(QByteArray("HTTP/1.1 ") + QByteArray::number(status) + ' ' + words +
+                        (passedOn ? "\r\nVia: 1.1 test-proxy" : "") +
+                        "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nproxy")
+    {
+    }
+    QByteArray Address() const { return "127.0.0.1:" + QByteArray::number(serverPort()); }
+};
+
+TEST(Transfer, ReasonsNameTheTrueCause)
+{
+    SetNetworkLimits({2, 1024, 60});
+    TAnsweringProxy gateway(502, "Bad Gateway", false);
+    TAnsweringProxy forbidden(403, "Forbidden", false);
+    TAnsweringProxy passedOn(404, "Not Found", true);
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(TLocalSite::UnusedPort());
+    TLocalSite site({"--fault", "p=0=moved", "--fault", "p=1=drip", "--drip-ms", "300"});
+    ASSERT_TRUE(site.IsRunning());
+    struct Case {
+        const char* what;
+        QByteArray proxy; // http_proxy; empty: none
+        std::string url;
+        FailureKind kind;
+        QString reason; // the reason begins so
+    };
+    const std::string viaProxy = "http://orvel-site.invalid/db/x";
+    const Case cases[] = {
+        {"a proxy that refuses", closed, viaProxy, FailureKind::ProxyRefused,
+         "the proxy " + QString(closed) + " refused the connection"},
+        {"an unknown proxy host", "no-such-proxy.invalid:3128", viaProxy, FailureKind::ProxyNotFound,
+         "cannot find the proxy host no-such-proxy.invalid"},
+        {"the proxy's own 502", gateway.Address(), viaProxy, FailureKind::ProxyStatus,
+         "the proxy " + QString(gateway.Address()) + " answered 502 Bad Gateway"},
+        {"the proxy's own 403", forbidden.Address(), viaProxy, FailureKind::ProxyStatus,
+         "the proxy " + QString(forbidden.Address()) + " answered 403 Forbidden"},
+        {"the site's 404 passed on", passedOn.Address(), viaProxy, FailureKind::Status,
+         "the site answered 404 Not Found for http://orvel-site.invalid/db/x"},
+        {"a redirect", "", ListingUrl(site.BaseUrl(), 0, 0), FailureKind::Status,
+         "the site answered 301 Moved Permanently for " + QString::fromStdString(ListingUrl(site.BaseUrl(), 0, 0)) +
+             ", to https://elsewhere.invalid/db/database.cgi?"},
+        // A byte every 300 ms is never a silence of 2 s, and far too slow.
+        {"a drip", "", ListingUrl(site.BaseUrl(), 0, 1), FailureKind::TooSlow, "the site sent only "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.what == std::string("a drip"))
+            SetNetworkLimits({2, 1024, 3});
+        if (!c.proxy.isEmpty())
+            qputenv("http_proxy", "http://" + c.proxy);
+        qunsetenv("no_proxy");
+        const FetchRun run = Fetch(c.url, 200);
+        qunsetenv("http_proxy");
+        EXPECT_EQ(run.result.kind, c.kind) << run.Reason().toStdString();
+        EXPECT_EQ(run.Reason().left(c.reason.size()), c.reason);
+        // None of these is the site's silence.
+        EXPECT_FALSE(run.result.SiteUnreachable());
+    }
+    SetNetworkLimits({});
+}
+
+// The slow lookup of a name: tests/support/slow_lookup.cpp, preloaded into
+// this test, makes every name ending in ".slow.test" take 3 s.
+TEST(Transfer, ASlowNameLookupIsToldApartFromASilentSite)
+{
+    ASSERT_NE(qgetenv("LD_PRELOAD").indexOf("slow_lookup"), -1) << "the test runs with its lookup preloaded";
+    SetNetworkLimits({1, 1024, 60});
+    const FetchRun run = Fetch("http://site.slow.test/db/x", 200);
+    EXPECT_EQ(run.result.kind, FailureKind::SlowLookup);
+    EXPECT_EQ(run.Reason(), QString("looking up the name site.slow.test took longer than 1 s"));
+    EXPECT_LT(run.ms, 2500);
+    SetNetworkLimits({});
 }
 
 // A stream that cannot grow past what the transfer reserves.

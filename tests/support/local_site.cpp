@@ -4,6 +4,8 @@
 
 TLocalSite::TLocalSite(const QStringList& arguments)
 {
+    const qsizetype host = arguments.indexOf(QStringLiteral("--host"));
+    ipv6_ = host >= 0 && arguments.value(host + 1).contains(QLatin1Char(':'));
     process_.setProgram(QStringLiteral("python3"));
     process_.setArguments(QStringList{QStringLiteral(ORVEL_SITE_SCRIPT), QStringLiteral("--port"), QStringLiteral("0"),
                                       QStringLiteral("--max-seconds"), QStringLiteral("600")} +
@@ -31,7 +33,7 @@ TLocalSite::~TLocalSite()
 
 std::string TLocalSite::BaseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+    return (ipv6_ ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(port_) + "/";
 }
 
 int TLocalSite::UnusedPort()

@@ -17,7 +17,8 @@ public:
 
     bool IsRunning() const { return port_ > 0; }
     int Port() const { return port_; }
-    // "http://127.0.0.1:<port>/"
+    // "http://127.0.0.1:<port>/", or "http://[::1]:<port>/" for a site
+    // started with "--host ::1".
     std::string BaseUrl() const;
 
     // A port on which nothing listens.
@@ -26,4 +27,5 @@ public:
 private:
     QProcess process_;
     int port_ = 0;
+    bool ipv6_ = false;
 };

@@ -74,6 +74,16 @@ TEST(UpdateJob, EveryPageOfEveryGenreInOrderSortedByNumber)
         EXPECT_EQ(QString::fromStdString(run.files[i]), reference.Pieces()[i].file) << i;
 }
 
+TEST(UpdateJob, ASiteAtAnIPv6Address)
+{
+    TLocalSite site({"--genre-rows", kRows, "--host", "::1"});
+    ASSERT_TRUE(site.IsRunning());
+    ASSERT_EQ(site.BaseUrl().substr(0, 13), "http://[::1]:");
+    const TUpdateRun run = Update(site.BaseUrl());
+    EXPECT_EQ(run.result.kind, FailureKind::None) << Reason(run.result).toStdString();
+    EXPECT_EQ(run.records, 183);
+}
+
 TEST(UpdateJob, EachFaultOfTheSiteEndsItWithItsReason)
 {
     SetNetworkLimits({1, 1024, 60});

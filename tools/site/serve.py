@@ -17,6 +17,8 @@ Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--method M
       close          headers and half the body, then the connection is closed
       slow           the body in 512-byte pieces, 50 ms apart
       stall          the headers, then nothing until the client gives up
+      drip           the headers, then the body one byte every --drip-ms (2000)
+      moved          301 Moved Permanently to the same path on https://elsewhere.invalid
       nolink         (ranking) a 302 whose body holds no link
       wronglink      (ranking) a 302 linking to another piece's archive
       huge           a body announced as 3 GB, of which 64 KiB come
@@ -25,6 +27,7 @@ Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--method M
       default), lh5, or LArc's lzs and lz4, as old archives have them.
   --big-archive NUMBER=PATH: the ranking answer for NUMBER links to the archive
       file at PATH (served as /archives/<its name>), for the fetch benchmark.
+  --host H: the address to listen on, 127.0.0.1 by default; ::1 for IPv6.
   The server stops by itself after --max-seconds (default 3600).
 """
 
@@ -120,6 +123,7 @@ class Handler(BaseHTTPRequestHandler):
     big: dict[int, str] = {}
     faults: list[tuple[str, str]] = []
     delay = 0.0
+    drip = 2.0
 
     def log_message(self, *args):  # quiet
         pass
@@ -156,6 +160,12 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(body[i:i + 512])
                 self.wfile.flush()
                 time.sleep(0.05)
+        elif kind == "drip":
+            # Never silent long, never done: a byte now and then.
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(self.drip)
         elif kind == "stall":
             self.wfile.flush()
             deadline = time.time() + 120
@@ -179,6 +189,11 @@ class Handler(BaseHTTPRequestHandler):
             return
         if kind == "welcome":
             self.send(200, b"<html><body>Welcome</body></html>")
+            return
+        if kind == "moved":
+            location = f"https://elsewhere.invalid{self.path}"
+            self.send(301, f'<HTML><BODY><a href="{location}">moved</a></BODY></HTML>'.encode(),
+                      extra={"Location": location})
             return
         base = f"http://{self.headers.get('Host', '127.0.0.1')}/"
         path, _, query = self.path.partition("?")
@@ -248,6 +263,8 @@ def main() -> None:
     parser.add_argument("--max-seconds", type=float, default=3600)
     parser.add_argument("--big-archive", action="append", default=[])
     parser.add_argument("--method", default="lh0", choices=["lh0", "lh5", "lzs", "lz4"])
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--drip-ms", type=float, default=2000)
     args = parser.parse_args()
     global METHOD
     METHOD = f"-{args.method}-".encode()
@@ -257,10 +274,13 @@ def main() -> None:
         parser.error("--genre-rows needs 12 numbers")
     Handler.site = Site(rows)
     Handler.delay = args.delay_ms / 1000
+    Handler.drip = args.drip_ms / 1000
     Handler.faults = [tuple(f.rsplit("=", 1)) for f in args.fault]
     Handler.big = {int(n): p for n, p in (b.split("=", 1) for b in args.big_archive)}
 
-    server = Server(("127.0.0.1", args.port), Handler)
+    if ":" in args.host:
+        Server.address_family = socket.AF_INET6
+    server = Server((args.host, args.port), Handler)
     print(f"PORT {server.server_address[1]}", flush=True)
     threading.Timer(args.max_seconds, server.shutdown).start()
     server.serve_forever()

@@ -11,6 +11,7 @@
 #include "app/forms/file_list_box.h"
 #include "app/forms/player_menus.h"
 #include "app/pane_text.h"
+#include "app/status_texts.h"
 #include "app/player_settings.h"
 #include "base/utf8_text.h"
 #include "base/version.h"
@@ -19,6 +20,7 @@
 #include "fetch/fetch_job.h"
 #include "fetch/forms/DlLzhDlg.h"
 #include "ui/data_dir_dialog.h"
+#include "ui/elided_label.h"
 #include "ui/error_report.h"
 #include "ui/job_status.h"
 #include "ui/widgets.h"
@@ -145,11 +147,14 @@ void TOrvelPlayerForm::CreateComponents()
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(StatusText);
-    StatusDetail = new QLabel(statusBar());
+    // Why a step failed: shortened in the middle when long, whole in its
+    // tooltip.
+    StatusDetail = new TElidedLabel(statusBar());
     StatusDetail->setObjectName(QStringLiteral("StatusDetail"));
     StatusDetail->setTextFormat(Qt::PlainText);
     StatusDetail->setForegroundRole(QPalette::PlaceholderText);
     statusBar()->addWidget(StatusDetail, 1);
+    statusBar()->installEventFilter(this);
     JobStatus = new TJobStatus(statusBar());
     statusBar()->addPermanentWidget(JobStatus);
 
@@ -336,8 +341,15 @@ void TOrvelPlayerForm::ReloadListRows()
 void TOrvelPlayerForm::ShowStatus(const QString& text, const QString& detail)
 {
     StatusText->setText(text);
-    StatusDetail->setText(detail);
+    StatusDetail->SetFullText(detail);
     StatusText->setToolTip(detail);
+    // The last failure stays at hand after the line has cleared: in the
+    // status bar's tooltip, and shown again by a click on the line.
+    if (IsFailureText(text)) {
+        lastFailure_ = {text, detail};
+        statusBar()->setToolTip(QStringLiteral("Last failure: ") + text +
+                                (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail));
+    }
     emit statusShown(text, detail);
     ClearStatusTimer->stop();
     ClearStatusTimer->start();
@@ -403,7 +415,20 @@ void TOrvelPlayerForm::ClearStatusTimerTimer()
     ClearStatusTimer->stop();
     StatusText->clear();
     StatusText->setToolTip(QString());
-    StatusDetail->clear();
+    StatusDetail->SetFullText(QString());
+}
+
+bool TOrvelPlayerForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on a cleared status line shows the last failure again.
+    if (watched == statusBar() && event->type() == QEvent::MouseButtonRelease && StatusText->text().isEmpty() &&
+        !lastFailure_.first.isEmpty()) {
+        StatusText->setText(lastFailure_.first);
+        StatusDetail->SetFullText(lastFailure_.second);
+        StatusText->setToolTip(lastFailure_.second);
+        ClearStatusTimer->start();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TOrvelPlayerForm::OrvelHeaderControlSectionClick(int section)

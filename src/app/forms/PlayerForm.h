@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -29,6 +30,7 @@ class TExtractFlow;
 class TFetchFlow;
 class TFileListBox;
 class TFlowRunner;
+class TElidedLabel;
 class TJobStatus;
 class TOrvelListBox;
 class TPlayFlow;
@@ -111,6 +113,7 @@ protected:
     // Closing while a flow runs closes the window once the flow has ended.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TPlayerFormSeam;
@@ -208,7 +211,7 @@ private:
     QPlainTextEdit* TextMemo = nullptr;
     QLineEdit* FilterEdit = nullptr;
     QLabel* StatusText = nullptr;
-    QLabel* StatusDetail = nullptr;
+    TElidedLabel* StatusDetail = nullptr;
     TJobStatus* JobStatus = nullptr;
     QTimer* StartTimer = nullptr;
     QTimer* ClearStatusTimer = nullptr;
@@ -216,6 +219,8 @@ private:
     // What the file pane shows of a file; a test may make it fail.
     std::function<std::string(const std::string& path)> paneText_;
 
+    // The last failure the status line told: its text and why.
+    std::pair<QString, QString> lastFailure_;
     bool startupCancelled_ = false;
     // The user closed the window while a flow ran: it closes once the flow
     // has ended.

@@ -204,7 +204,7 @@ void FetchFlowTest::failedFetchLeavesNothing_data()
     QTest::newRow("archive stalled") << QStringList{"--fault", "m00003.lzh=stall"} << "" << abort << "no answer for 1 s"
                                      << "[Network]\nStallSeconds=1\n";
     QTest::newRow("cancel") << QStringList{"--fault", "m00003.lzh=stall"} << "cancel" << int(TDownloadLzhDialog::Cancel)
-                            << ""
+                            << "cancelled"
                             << "";
 }
 

@@ -278,7 +278,10 @@ TEST(UpdateFlow, EveryEndOfTheJob)
          TFailure::Of(FailureKind::NoListing),
          "",
          {"Updateing orvel database ...", failed + " | the site's pages hold no catalogue listing"}},
-        {"cancelled", TFailure::Of(FailureKind::Cancelled), SixPieces, {"Updateing orvel database ...", failed}},
+        {"cancelled",
+         TFailure::Of(FailureKind::Cancelled),
+         SixPieces,
+         {"Updateing orvel database ...", failed + " | cancelled"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,7 +338,7 @@ TEST(UpdateFlow, AMuchSmallerCatalogueIsTheUsersChoiceAnsweredLater)
             EXPECT_EQ(s.state.Master().Count(), 2); // m9, and m2 on disk
         } else {
             EXPECT_EQ(s.window.statuses.last(),
-                      "Update Orvel database !!! FAILED !!!. | you kept your catalogue of 4 pieces");
+                      "Update Orvel database !!! FAILED !!!. | you chose to keep your catalogue of 4 pieces");
             EXPECT_EQ(s.state.Master().ToText(), before);
         }
     }
@@ -422,14 +425,14 @@ TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
          {},
          {failed + " | the answer was cut short after 5,000 of 12,000 bytes"},
          false},
-        {"cancelled", TFailure::Of(FailureKind::Cancelled), {}, {}, {failed}, false},
+        {"cancelled", TFailure::Of(FailureKind::Cancelled), {}, {}, {failed + " | cancelled"}, false},
         {"disk full",
          {},
          TFailure::Of(FailureKind::WriteFailed, "m2.lzh", "disk full"),
          {},
          {failed + " | cannot write m2.lzh: disk full"},
          false},
-        {"save cancelled", {}, TFailure::Of(FailureKind::Cancelled), {}, {failed}, false},
+        {"save cancelled", {}, TFailure::Of(FailureKind::Cancelled), {}, {failed + " | cancelled"}, false},
         {"damaged archive",
          {},
          {},
@@ -504,10 +507,10 @@ TEST(FetchFlow, CancelWinsAtEveryStage)
         ASSERT_TRUE(Until([&] { return bool(!s.runner.IsBusy()); }));
         ASSERT_FALSE(s.runner.IsBusy());
         if (std::string(stage) == "extracting") {
-            EXPECT_EQ(s.window.statuses.last(), "Extract m1.lzh !!! FAILED !!!.");
+            EXPECT_EQ(s.window.statuses.last(), "Extract m1.lzh !!! FAILED !!!. | cancelled");
             EXPECT_EQ(s.Mark("m1.lzh"), "+");
         } else {
-            EXPECT_EQ(s.window.statuses.last(), "Download m1.lzh !!! FAILED !!!.");
+            EXPECT_EQ(s.window.statuses.last(), "Download m1.lzh !!! FAILED !!!. | cancelled");
             EXPECT_EQ(s.Mark("m1.lzh"), "");
             EXPECT_FALSE(QFileInfo::exists(s.state.LzhDir() + "m1.lzh"));
         }

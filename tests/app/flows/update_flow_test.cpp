@@ -142,10 +142,11 @@ void UpdateFlowTest::failedUpdateChangesNothing_data()
                              << "no answer for 1 s"
                              << "[Network]\nStallSeconds=1\n";
     QTest::newRow("cancelled") << QStringList{"--fault", ";p=1=stall"} << "during"
-                               << int(TDownloadDatabaseDialog::Cancel) << ""
+                               << int(TDownloadDatabaseDialog::Cancel) << "cancelled"
                                << "";
     // Before the task starts, 100 ms after the dialog opened.
-    QTest::newRow("cancelled at once") << QStringList{} << "at once" << int(TDownloadDatabaseDialog::Cancel) << ""
+    QTest::newRow("cancelled at once") << QStringList{} << "at once" << int(TDownloadDatabaseDialog::Cancel)
+                                       << "cancelled"
                                        << "";
     QTest::newRow("site down") << QStringList{"--fault", "database.cgi=500"} << "never"
                                << int(TDownloadDatabaseDialog::Abort)
@@ -292,7 +293,7 @@ void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
         QCOMPARE(ReadBytes(s.profile.Catalogue()), window->Catalogue().Master().ToText());
     } else {
         QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
-        QCOMPARE(status.last().at(1).toString(), QString("you kept your catalogue of 140 pieces"));
+        QCOMPARE(status.last().at(1).toString(), QString("you chose to keep your catalogue of 140 pieces"));
         QCOMPARE(window->Catalogue().Master().Count(), 140);
         QCOMPARE(window->Catalogue().Display().Count(), 140);
         QCOMPARE(ReadBytes(s.profile.Catalogue()), previous);

@@ -120,6 +120,7 @@ private slots:
     void filePaneListsAndShowsTexts();
     void filePaneReadsAgainOnlyWhenAsked();
     void statusLineClearsTenSecondsAfterTheLastText();
+    void lastFailureStaysAtHandAndLongReasonsFit();
     void searchIsDisabledAndCtrlSDoesNothing();
     void shortcutsRunTheirCommandOnce();
     void versionCommandShowsTheVersion();
@@ -748,6 +749,36 @@ void PlayerFormTest::statusLineClearsTenSecondsAfterTheLastText()
     QCoreApplication::sendEvent(Seam(form).ClearStatusTimer(), &tick);
     QCOMPARE(StatusText(*form), QString());
     QVERIFY(!Seam(form).ClearStatusTimer()->isActive());
+}
+
+void PlayerFormTest::lastFailureStaysAtHandAndLongReasonsFit()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    auto form = StartWindow();
+    form->resize(700, 500);
+    const QString reason = "the site answered 404 Not Found for http://www.example.jp/db/database.cgi?did=data2&tid="
+                           "list2&word=2&print=50&equal3=%82%6F;p=12345678901234567890123456789012345678901234567890";
+    form->ShowStatus("Download m00710.lzh !!! FAILED !!!.", reason);
+    form->ShowStatus("Playing a.mus ..."); // no failure: the last failure stays
+    form->ShowStatus("Update Orvel database !!! FAILED !!!.", reason);
+    auto* detail = form->findChild<QLabel*>(QStringLiteral("StatusDetail"));
+    QTRY_VERIFY(detail->isVisible());
+    // Too long for the line: cut in the middle, whole in the tooltip.
+    QVERIFY2(detail->text().startsWith("the site answered 404") && detail->text().contains(QChar(0x2026)) &&
+                 detail->text().endsWith("890"),
+             qPrintable(detail->text()));
+    QCOMPARE(detail->toolTip(), reason);
+    QVERIFY(detail->width() <= form->width());
+
+    // Cleared after ten seconds; the failure still at hand.
+    QTimerEvent tick(Seam(form).ClearStatusTimer()->timerId());
+    QCoreApplication::sendEvent(Seam(form).ClearStatusTimer(), &tick);
+    QCOMPARE(StatusText(*form), QString());
+    QCOMPARE(form->statusBar()->toolTip(), "Last failure: Update Orvel database !!! FAILED !!!.\n" + reason);
+    QTest::mouseClick(form->statusBar(), Qt::LeftButton);
+    QCOMPARE(StatusText(*form), QString("Update Orvel database !!! FAILED !!!."));
+    QCOMPARE(detail->toolTip(), reason);
 }
 
 void PlayerFormTest::searchIsDisabledAndCtrlSDoesNothing()

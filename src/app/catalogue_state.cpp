@@ -179,6 +179,13 @@ QString TCatalogueState::MusicFolderFor(const std::string& file) const
     return folder.empty() ? QStringLiteral(".") : musDir_ + FromUtf8(folder);
 }
 
+void TCatalogueState::CarryMarksOver(TOrvelDatabase& downloaded) const
+{
+    downloaded.MergeStates(master_);
+    const std::vector<std::string> lzh = FolderEntries(lzhDir_);
+    downloaded.CorrectMarks(std::unordered_set<std::string>(lzh.begin(), lzh.end()));
+}
+
 void TCatalogueState::Replace(const TOrvelDatabase& merged)
 {
     ++version_;

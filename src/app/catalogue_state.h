@@ -95,8 +95,10 @@ public:
     QString MusicFolderFor(const std::string& file) const;
 
     // The downloaded catalogue with the marks carried over from the full
-    // one (MergeStates), ready to replace it.
-    void CarryMarksOver(TOrvelDatabase& downloaded) const { downloaded.MergeStates(master_); }
+    // one (MergeStates) and then made to agree with lzh/: "+" for every
+    // piece whose archive is there, whatever the old catalogue said. Ready
+    // to replace the full one.
+    void CarryMarksOver(TOrvelDatabase& downloaded) const;
     // The full catalogue becomes a copy of merged, and is written to the
     // configuration folder and, as a copy, to the data directory. Throws
     // TOrvelError when a file cannot be written; the full catalogue is

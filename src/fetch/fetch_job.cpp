@@ -50,9 +50,10 @@ void TFetchJob::StartStage(Stage stage, const std::string& url, int expectedStat
 {
     DropTransfer();
     transfer_ = new TTransfer(*stream_, url, expectedStatus, this);
+    // The bytes of either answer: a site that drips its answer shows it.
+    connect(transfer_, &TJob::progress, this, &TJob::progress);
     if (stage == ArchiveStage) {
         connect(transfer_, &TTransfer::headersAccepted, this, &TFetchJob::archiveAnnounced);
-        connect(transfer_, &TJob::progress, this, &TJob::progress);
         connect(transfer_, &TJob::finished, this, [this](const TFailure& result) {
             Finish(result);
             DropTransfer();

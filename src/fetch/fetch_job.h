@@ -30,6 +30,7 @@ public:
     const std::shared_ptr<TDownloadSTream>& Archive() const { return stream_; }
 
 signals:
+    // A stage begins; progress then tells the bytes of its answer.
     void stageStarted(int stage);
     // The archive's size is known (-1 when the site does not say).
     void archiveAnnounced(qint64 total);

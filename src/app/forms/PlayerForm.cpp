@@ -18,6 +18,7 @@
 #include "catalogue/forms/SearchDlg.h"
 #include "catalogue/site_urls.h"
 #include "fetch/fetch_job.h"
+#include "fetch/unlha_archive.h"
 #include "fetch/forms/DlLzhDlg.h"
 #include "ui/data_dir_dialog.h"
 #include "ui/elided_label.h"
@@ -441,6 +442,9 @@ void TOrvelPlayerForm::OrvelHeaderControlSectionClick(int section)
 
 void TOrvelPlayerForm::ShowFolder(const QString& folder)
 {
+    // What an extraction killed midway left there is no file of the piece.
+    if (!folder.isEmpty())
+        RemoveStaleExtractionTemps(folder.toStdString());
     FileListBox->SetDirectory(QString());
     FileListBox->SetDirectory(folder);
     if (FileListBox->count() > 0)

@@ -48,6 +48,9 @@ void TDownloadLzhDialog::Execute(TFetchJob& job)
         MessageLabel->setText(stage == TFetchJob::RankingStage
                                   ? QStringLiteral("Downloading HTML data ...")
                                   : QStringLiteral("Downloading ") + file + QStringLiteral("..."));
+        // Each answer's bytes, the archive's against its size once known.
+        ProgressBar->hide();
+        ProgressBar->setRange(0, 0);
     });
     connect(&job, &TFetchJob::archiveAnnounced, this, [this](qint64 total) {
         const bool known = total > 0 && total <= std::numeric_limits<int>::max();
@@ -64,6 +67,7 @@ void TDownloadLzhDialog::Execute(TFetchJob& job)
         } else {
             ProgressBar->setFormat(QStringLiteral("%1 bytes").arg(Bytes(received)));
         }
+        ProgressBar->show();
     });
     ShowJob(job);
 }

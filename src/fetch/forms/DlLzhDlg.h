@@ -12,8 +12,8 @@ namespace orvel {
 class TFetchJob;
 
 // Shows the fetch of one piece's archive: "Downloading HTML data ..." while
-// the site's download-ranking answer comes, then "Downloading <file>..."
-// with the bytes of the archive received so far.
+// the site's download-ranking answer comes, then "Downloading <file>...",
+// each with the bytes of its answer received so far.
 class TDownloadLzhDialog : public TDownloadDialog {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -129,6 +130,7 @@ private slots:
     void fullDiskFailsTheDownloadAndKeepsWhatIsThere();
     void pieceOfAnOldArchiverFetchesExtractsAndPlays();
     void errorsInHandlersAreReportedAndTheWindowGoesOn();
+    void aDrippingSiteEndsAndShowsItsBytes();
 };
 
 void FetchFlowTest::doubleClickFetchesAndExtracts()
@@ -748,6 +750,30 @@ void FetchFlowTest::errorsInHandlersAreReportedAndTheWindowGoesOn()
     QCOMPARE(window->SelectedFileName(), std::string("a.lzh"));
     QTest::keyClick(Seam(window).List(), Qt::Key_Down);
     QCOMPARE(window->SelectedFileName(), std::string("b.lzh"));
+}
+
+void FetchFlowTest::aDrippingSiteEndsAndShowsItsBytes()
+{
+    // The ranking answer comes a byte every 200 ms: never silent for long,
+    // far below 1,024 bytes in 2 s.
+    Setup s({"--fault", "dl=3=drip", "--drip-ms", "200"}, "[Network]\nLowSpeedSeconds=2\n");
+    QVERIFY(s.site.IsRunning());
+    auto window = StartWindow();
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString shown;
+    AnswerModal([&](QWidget*) {
+        QTimer::singleShot(1200, [&] {
+            if (window.downloadLzh->ProgressBar->isVisible())
+                shown = window.downloadLzh->ProgressBar->format();
+        });
+    });
+    Seam(window).Menus().DownloadAndExtractPopupCommand->trigger();
+    QVERIFY(WaitForIdle(window));
+    // The bytes were there to see while they dripped.
+    QVERIFY2(shown.endsWith(" bytes") && shown != "0 bytes", qPrintable(shown));
+    QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
+    const QString reason = status.last().at(1).toString();
+    QVERIFY2(reason.startsWith("the site sent only ") && reason.endsWith(" bytes in 2 s"), qPrintable(reason));
 }
 
 QTEST_MAIN(FetchFlowTest)

@@ -289,6 +289,8 @@ TEST(UpdateFlow, EveryEndOfTheJob)
         const std::string before = s.state.Master().ToText();
         s.jobs.update = c.result;
         s.jobs.records = c.records;
+        // An archive fetched before the piece was in the catalogue.
+        Write(s.state.LzhDir() + "m9.lzh", "archive");
         TUpdateFlow flow(s.window, s.state, s.jobs);
         ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("http://site/"); }));
         EXPECT_EQ(s.window.statuses, c.statuses);
@@ -303,6 +305,9 @@ TEST(UpdateFlow, EveryEndOfTheJob)
             EXPECT_EQ(s.state.Master().Count(), 7);
             EXPECT_EQ(s.Mark("m3.lzh"), "");
             EXPECT_EQ(s.Mark("m2.lzh"), "+");
+            // The marks follow the disk, whatever the old catalogue said.
+            EXPECT_EQ(s.Mark("m9.lzh"), "+");
+            EXPECT_EQ(s.Mark("m10.lzh"), "");
             EXPECT_EQ(s.Mark("m1.lzh"), "<none>");
             EXPECT_EQ(ReadFile(s.state.DatabaseFileName().toStdString()), s.state.Master().ToText());
             EXPECT_EQ(ReadFile((s.state.DataDir() + "orveldatabase.csv").toStdString()), s.state.Master().ToText());
@@ -539,19 +544,27 @@ TEST(FlowRunner, OneFlowAtATime)
     EXPECT_EQ(busy, QList<bool>({true, false}));
 }
 
-TEST(ExtractFlow, ShowsThePieceHoweverItEnds)
+TEST(ExtractFlow, ShowsThePieceHoweverItEndsAndLeavesNoFolderForNothing)
 {
     for (const bool fails : {false, true}) {
-        TFlowSetup s;
-        if (fails)
-            s.jobs.extract = TFailure::Of(FailureKind::NotAnArchive);
-        TExtractFlow flow(s.window, s.state, s.jobs);
-        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("m2.lzh"); }));
-        EXPECT_EQ(s.window.statuses, fails ? QStringList{"Extract m2.lzh !!! FAILED !!!. | the file is not an LZH "
-                                                         "archive"}
-                                           : QStringList());
-        ASSERT_EQ(s.window.piecesShown.size(), 1u);
-        EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m2");
+        for (const bool folderThere : {false, true}) {
+            SCOPED_TRACE(std::string(fails ? "fails" : "works") + (folderThere ? ", folder there" : ""));
+            TFlowSetup s;
+            if (fails)
+                s.jobs.extract = TFailure::Of(FailureKind::NothingWritten);
+            if (folderThere)
+                QDir().mkdir(s.state.MusDir() + "m2");
+            TExtractFlow flow(s.window, s.state, s.jobs);
+            ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("m2.lzh"); }));
+            EXPECT_EQ(s.window.statuses,
+                      fails ? QStringList{"Extract m2.lzh !!! FAILED !!!. | no member could be written safely"}
+                            : QStringList());
+            ASSERT_EQ(s.window.piecesShown.size(), 1u);
+            EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m2");
+            // The folder the extraction made goes with a failure; one that
+            // was there stays.
+            EXPECT_EQ(QFileInfo(s.state.MusDir() + "m2").isDir(), !fails || folderThere);
+        }
     }
 }
 

@@ -511,6 +511,10 @@ void PlayerFormTest::browsingMakesNoFolders()
     p.WriteCatalogue(FivePieces());
     QVERIFY(QDir().mkpath(p.dataDir + "/mus/c"));
     WriteBytes(p.dataDir + "/mus/c/c.mus", "score");
+    // Left by an extraction that was killed midway (its process is gone),
+    // and a file of the user's that only looks alike.
+    WriteBytes(p.dataDir + "/mus/c/.unlha-999999999-3.tmp", "half a file");
+    WriteBytes(p.dataDir + "/mus/c/.unlha-notes.tmp", "mine");
     auto form = StartWindow();
     Seam(form).List()->setFocus();
     for (int row = 1; row < 5; ++row) {
@@ -522,7 +526,9 @@ void PlayerFormTest::browsingMakesNoFolders()
     }
     QCOMPARE(QDir(p.dataDir + "/mus").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList({"c"}));
-    QCOMPARE(QDir(p.dataDir + "/mus/c").entryList(QDir::Files), QStringList({"c.mus"}));
+    // Shown, the folder is rid of what the killed extraction left.
+    QCOMPARE(QDir(p.dataDir + "/mus/c").entryList(QDir::Files | QDir::Hidden),
+             QStringList({".unlha-notes.tmp", "c.mus"}));
 }
 
 void PlayerFormTest::headerClickSorts()

@@ -16,10 +16,10 @@ namespace orvel {
 std::string MuseCommandLine(const std::string& musePath, std::uint32_t options, const std::string& scorePath)
 {
     std::string line = '"' + musePath + '"';
-    for (std::size_t i = 0; i < MuseOptionTable.size(); ++i)
+    for (int i = 0; i < static_cast<int>(MuseOptionTable.size()); ++i)
         if ((options >> i) & 1u) {
             line += ' ';
-            line += MuseOptionTable[i].switchText;
+            line += MuseSwitch(i);
         }
     line += " \"" + scorePath + '"';
     return line;
@@ -45,10 +45,11 @@ TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const 
                           const QString& japaneseLocale)
 {
     QStringList switches;
-    for (std::size_t i = 0; i < MuseOptionTable.size(); ++i)
-        if ((options >> i) & 1u)
-            switches << QString::fromLatin1(MuseOptionTable[i].switchText.data(),
-                                            static_cast<qsizetype>(MuseOptionTable[i].switchText.size()));
+    for (int i = 0; i < static_cast<int>(MuseOptionTable.size()); ++i)
+        if ((options >> i) & 1u) {
+            const std::string_view museSwitch = MuseSwitch(i);
+            switches << QString::fromLatin1(museSwitch.data(), static_cast<qsizetype>(museSwitch.size()));
+        }
 #ifndef Q_OS_WIN
     if (musePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
         TMuseLaunch launch;
@@ -100,32 +101,54 @@ bool IsWindows32BitProgram(const QString& path)
     return (byte(pe + 4) | byte(pe + 5) << 8) == 0x014C; // IMAGE_FILE_MACHINE_I386
 }
 
-QString MuseStartFailure(const QByteArray& errorOutput, int exitCode, bool crashed, bool windows32Bit)
+namespace {
+
+// A line as Wine writes it, without "0108:err:module:import_dll " before it.
+QString WordsOf(const QByteArray& raw)
+{
+    static const QRegularExpression wineDebugPrefix(QStringLiteral("^[0-9a-f]{4}:[a-z]+:[a-z0-9_]+:[A-Za-z0-9_]+ "));
+    return QString::fromUtf8(raw).trimmed().remove(wineDebugPrefix).left(300);
+}
+
+} // namespace
+
+QString WineRefusal(const QByteArray& output, bool windows32Bit)
 {
     // A 64-bit-only Wine fails a 32-bit program in its WoW64 loader; Debian's
     // wine script says beforehand that wine32 is missing.
-    if (windows32Bit && (errorOutput.contains("load_wow64_ntdll") || errorOutput.contains("wine32 is missing")))
+    if (windows32Bit && (output.contains("load_wow64_ntdll") || output.contains("wine32 is missing")))
         return QStringLiteral("Wine cannot run 32-bit programs here; it needs wine32 (sudo dpkg --add-architecture "
                               "i386 && sudo apt update && sudo apt install wine32:i386)");
+    // The loader's own words when it gives up: a DLL not there, a file not
+    // found or not a program, and the start of a program that failed.
+    static const char* const refusals[] = {
+        "err:module:import_dll", "err:module:load_wow64_ntdll", "wine: cannot find",     "wine: could not load",
+        "wine: Bad EXE format",  "ShellExecuteEx failed",       "wine: failed to start", "wine: could not exec"};
+    for (const QByteArray& raw : output.split('\n'))
+        if (std::any_of(std::begin(refusals), std::end(refusals), [&](const char* r) { return raw.contains(r); }))
+            return WordsOf(raw);
+    return {};
+}
+
+QString FirstErrorLine(const QByteArray& output)
+{
     // What Wine writes at every start, whatever becomes of the program.
     static const char* const chatter[] = {
         "fixme:", "err:winediag:nodrv_", "err:systray:", "err:ole:", "wine: configuration in",
-        "wine: created the configuration directory", "wine: failed to open L\"C:\\windows\\syswow64\\rundll32.exe\"",
+        "wine: created the configuration directory", "in experimental wow64 mode",
+        "wine: failed to open L\"C:\\windows\\syswow64\\rundll32.exe\"",
         // Debian's wine32 hint.
         "it looks like wine32 is missing", "multiarch needs to be enabled", "execute \"dpkg --add-architecture",
         "apt-get install wine32", "as root, please execute"};
-    for (const QByteArray& raw : errorOutput.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || std::any_of(std::begin(chatter), std::end(chatter),
-                                          [&](const char* c) { return line.contains(QLatin1String(c)); }))
+    for (const QByteArray& raw : output.split('\n')) {
+        const QString line = WordsOf(raw);
+        if (line.isEmpty() || std::any_of(std::begin(chatter), std::end(chatter), [&](const char* c) {
+                return QString::fromUtf8(raw).contains(QLatin1String(c));
+            }))
             continue;
-        // "0108:err:module:import_dll Library X not found": the words only.
-        static const QRegularExpression wineDebugPrefix(
-            QStringLiteral("^[0-9a-f]{4}:[a-z]+:[a-z0-9_]+:[A-Za-z0-9_]+ "));
-        return QString(line).remove(wineDebugPrefix).left(300);
+        return line;
     }
-    return crashed ? QStringLiteral("it crashed at once")
-                   : QStringLiteral("it ended at once with code %1").arg(exitCode);
+    return {};
 }
 
 QString JapaneseUtf8Locale()

@@ -46,13 +46,17 @@ QString FindWine();
 // machine), which a Wine without its 32-bit part cannot run.
 bool IsWindows32BitProgram(const QString& path);
 
-// Why Muse ended at once, from what it (or Wine, which runs it) wrote to its
-// error output, or from its exit when nothing there says more: for a 32-bit
-// Muse that Wine could not start, that wine32 is needed; else Wine's first
-// error line, past its chatter about what it does not do and about the
-// missing display, and past Debian's wine32 hint, which it prints at every
-// start.
-QString MuseStartFailure(const QByteArray& errorOutput, int exitCode, bool crashed, bool windows32Bit);
+// Why Wine, or the loader, refused to start Muse, from what they wrote to
+// its output so far: a 32-bit Muse on a Wine without wine32 (what to
+// install), a missing DLL, a program that cannot be found or is no Windows
+// program; empty while nothing says so. Debian's wine32 hint, which Wine
+// prints at every start, counts only for a 32-bit Muse.
+QString WineRefusal(const QByteArray& output, bool windows32Bit);
+
+// The first line of output that says something of Muse's own, past Wine's
+// chatter about what it does not do and about the missing display, and past
+// Debian's wine32 hint; at most 300 characters, empty when there is none.
+QString FirstErrorLine(const QByteArray& output);
 
 // The name of an installed Japanese UTF-8 locale (as the C library finds
 // it, LOCPATH included), or empty.

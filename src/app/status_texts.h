@@ -71,12 +71,23 @@ inline QString MuseDidNotStartText(const QString& why)
     return QStringLiteral("Muse did not start: %1").arg(why);
 }
 
+// A Muse that ran and ended with an error; why: its first line of its own.
+inline QString MuseEndedText(int exitCode, const QString& why)
+{
+    return QStringLiteral("Muse ended with code %1").arg(exitCode) + (why.isEmpty() ? QString() : ": " + why);
+}
+inline QString MuseCrashedText(const QString& why)
+{
+    return QStringLiteral("Muse crashed") + (why.isEmpty() ? QString() : ": " + why);
+}
+
 // Whether a status line text tells of a failure, which stays reachable
 // after the line has cleared.
 inline bool IsFailureText(const QString& text)
 {
     return text.contains(QLatin1String("!!! FAILED !!!")) || text.startsWith(QLatin1String("Cannot play ")) ||
-           text.startsWith(QLatin1String("Muse did not start")) || text.startsWith(QLatin1String("Muse ended"));
+           text.startsWith(QLatin1String("Muse did not start")) || text.startsWith(QLatin1String("Muse ended")) ||
+           text.startsWith(QLatin1String("Muse crashed"));
 }
 
 } // namespace orvel

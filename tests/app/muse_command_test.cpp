@@ -116,7 +116,7 @@ QByteArray WineOutput(const char* name)
     return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
-TEST(MuseCommand, StartFailureSaysWhy)
+TEST(MuseCommand, WhatWineSaysOfAStartAndOfAnEnd)
 {
     const QString wine32 = "Wine cannot run 32-bit programs here; it needs wine32 (sudo dpkg --add-architecture i386 "
                            "&& sudo apt update && sudo apt install wine32:i386)";
@@ -124,28 +124,34 @@ TEST(MuseCommand, StartFailureSaysWhy)
     const QString missingDll = R"(Library nosuchlib.dll (which is needed by L"Z:\\tmp\\wcap\\needsdll.exe") not found)";
     const struct {
         const char* what;
-        QByteArray errors;
-        int exitCode;
-        bool crashed;
+        QByteArray output;
         bool windows32Bit;
-        QString says;
+        QString refusal;   // Wine or the loader would not start it
+        QString firstLine; // what a Muse that ended with an error says
     } cases[] = {
-        {"32-bit Muse without wine32", WineOutput("wine32-missing.stderr"), 1, false, true, wine32},
+        {"32-bit Muse without wine32", WineOutput("wine32-missing.stderr"), true, wine32,
+         R"(failed to load L"\\??\\C:\\windows\\syswow64\\ntdll.dll" error c0000135)"},
+        // Said as soon as the hint comes, before Wine gives up.
+        {"32-bit Muse, the hint alone", WineOutput("wine32-missing.stderr").left(56), true, wine32, ""},
         // The hint comes at every start: a 64-bit program fails for its own reason.
-        {"missing DLL", WineOutput("missing-dll.stderr"), 53, false, false, missingDll},
-        // With wine32 there is no hint.
-        {"missing DLL of a 32-bit Muse with wine32", WineOutput("missing-dll.stderr").split('\n').mid(4).join('\n'), 53,
-         false, true, missingDll},
-        {"Wine's chatter only", WineOutput("started.stderr"), 3, false, false, "it ended at once with code 3"},
-        {"a line of its own", "fixme:heap:x\n\n  cannot open the MIDI device  \nmore\n", 2, false, false,
+        {"missing DLL", WineOutput("missing-dll.stderr"), false, missingDll, missingDll},
+        {"a 64-bit program that started", WineOutput("started.stderr"), false, "", ""},
+        {"a file Wine cannot find", "wine: cannot find L\"C:\\\\windows\\\\system32\\\\muse.exe\"\n", false,
+         "wine: cannot find L\"C:\\\\windows\\\\system32\\\\muse.exe\"",
+         "wine: cannot find L\"C:\\\\windows\\\\system32\\\\muse.exe\""},
+        {"not a program", "wine: Bad EXE format for Z:\\tmp\\muse.exe.\n", false,
+         "wine: Bad EXE format for Z:\\tmp\\muse.exe.", "wine: Bad EXE format for Z:\\tmp\\muse.exe."},
+        {"start.exe's word", "ShellExecuteEx failed: File not found.\n", false,
+         "ShellExecuteEx failed: File not found.", "ShellExecuteEx failed: File not found."},
+        {"a line of Muse's own", "fixme:heap:x\n\n  cannot open the MIDI device  \nmore\n", false, "",
          "cannot open the MIDI device"},
-        {"nothing written", "", 4, false, false, "it ended at once with code 4"},
-        {"crashed", "", 0, true, false, "it crashed at once"},
+        {"nothing written", "", false, "", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MuseStartFailure(c.errors, c.exitCode, c.crashed, c.windows32Bit).toStdString(), c.says.toStdString())
-            << c.what;
-    EXPECT_EQ(MuseStartFailure(QByteArray(1000, 'x'), 1, false, false).size(), 300);
+    for (const auto& c : cases) {
+        EXPECT_EQ(WineRefusal(c.output, c.windows32Bit).toStdString(), c.refusal.toStdString()) << c.what;
+        EXPECT_EQ(FirstErrorLine(c.output).toStdString(), c.firstLine.toStdString()) << c.what;
+    }
+    EXPECT_EQ(FirstErrorLine(QByteArray(1000, 'x')).size(), 300);
 }
 
 } // namespace

@@ -4,15 +4,13 @@
 #include "app/muse_command.h"
 #include "app/status_texts.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
-#include <QTemporaryFile>
-#include <QTimer>
+
+#include <memory>
 
 namespace orvel {
 
@@ -29,6 +27,13 @@ QSet<QProcess*>& RunningPlayers()
     return *players;
 }
 
+// What Muse wrote so far, within bounds: a chatty Muse costs nothing.
+struct TPlayerOutput {
+    static constexpr qsizetype Kept = 64 * 1024;
+    QByteArray kept;
+    bool refusalTold = false;
+};
+
 } // namespace
 
 TPlayFlow::TPlayFlow(TFlowWindow& window, QObject* parent) : TFlow(parent), window_(window) {}
@@ -44,9 +49,7 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
     Begin();
     window_.ShowStatus(PlayingText(name));
 
-    // Without a parent: a Muse still playing when the program ends goes on,
-    // and its error output goes to a file rather than a pipe that would
-    // close with the program.
+    // Without a parent: a Muse still playing when the program ends goes on.
     auto* process = new QProcess;
     process->setProgram(launch.program);
     process->setArguments(launch.arguments);
@@ -55,16 +58,29 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
         environment.insert(QStringLiteral("LC_ALL"), launch.locale);
         process->setProcessEnvironment(environment);
     }
-    // Its error output goes to a file that is gone from the folder once Muse
-    // has started: only the two open handles hold it, so nothing is left
-    // behind whenever either side ends.
-    QPointer<QTemporaryFile> log =
-        new QTemporaryFile(QDir::temp().filePath(QStringLiteral("orvelplayer-muse-XXXXXX.log")), process);
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(log->open() ? log->fileName() : QProcess::nullDevice());
+    // Wine tells some of its refusals on standard output, some on its error
+    // output: both, through one pipe that is read as long as Muse runs.
+    process->setProcessChannelMode(QProcess::MergedChannels);
 
     const bool windows32Bit = IsWindows32BitProgram(musePath);
+    const auto output = std::make_shared<TPlayerOutput>();
+    const QPointer<TPlayFlow> flow(this);
+    const auto tell = [flow](const QString& text) {
+        if (flow)
+            flow->window_.ShowStatus(text);
+    };
+    connect(process, &QProcess::readyReadStandardOutput, process, [process, output, tell, windows32Bit] {
+        const QByteArray chunk = process->readAllStandardOutput();
+        if (output->kept.size() < TPlayerOutput::Kept)
+            output->kept += chunk.left(TPlayerOutput::Kept - output->kept.size());
+        if (output->refusalTold)
+            return;
+        if (const QString refusal = WineRefusal(output->kept, windows32Bit); !refusal.isEmpty()) {
+            output->refusalTold = true;
+            tell(MuseDidNotStartText(refusal));
+        }
+    });
     connect(process, &QProcess::errorOccurred, this,
             [this, process, musePath, options, score](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart)
@@ -78,34 +94,29 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
                                              why));
                 End();
             });
-    connect(process, &QProcess::started, this, [this, process, log, windows32Bit] {
-        if (log && log->isOpen()) {
-            // By name: the object's own remove() would close it too.
-            QFile::remove(log->fileName());
-            log->setAutoRemove(false);
-        }
-        // Watched for its first seconds only: later, its failures are
-        // Muse's to tell. The process object goes once it has ended.
-        auto* watch = new QTimer(process);
-        watch->setSingleShot(true);
-        watch->start(WatchMs);
-        connect(watch, &QTimer::timeout, process, [log] { delete log; });
+    connect(process, &QProcess::started, this, [this, process] {
         RunningPlayers().insert(process);
-        connect(
-            process, &QProcess::finished, this, [this, log, windows32Bit](int exitCode, QProcess::ExitStatus status) {
-                const bool crashed = status == QProcess::CrashExit;
-                if (log && (crashed || exitCode != 0)) {
-                    const QByteArray errors = log->isOpen() && log->seek(0) ? log->read(64 * 1024) : QByteArray();
-                    window_.ShowStatus(MuseDidNotStartText(MuseStartFailure(errors, exitCode, crashed, windows32Bit)));
-                }
-            });
-        // Connected after the report above, which still reads the log.
-        connect(process, &QProcess::finished, process, [process] {
-            RunningPlayers().remove(process);
-            process->deleteLater();
-        });
         End();
     });
+    connect(process, &QProcess::finished, process,
+            [process, output, tell, flow, windows32Bit](int exitCode, QProcess::ExitStatus status) {
+                const QByteArray rest = process->readAllStandardOutput();
+                if (output->kept.size() < TPlayerOutput::Kept)
+                    output->kept += rest.left(TPlayerOutput::Kept - output->kept.size());
+                const bool crashed = status == QProcess::CrashExit;
+                if (!output->refusalTold) {
+                    if (const QString refusal = WineRefusal(output->kept, windows32Bit); !refusal.isEmpty())
+                        tell(MuseDidNotStartText(refusal));
+                    else if (crashed)
+                        tell(MuseCrashedText(FirstErrorLine(output->kept)));
+                    else if (exitCode != 0)
+                        tell(MuseEndedText(exitCode, FirstErrorLine(output->kept)));
+                }
+                RunningPlayers().remove(process);
+                process->deleteLater();
+                if (flow)
+                    emit flow->playerEnded();
+            });
     process->start();
 }
 

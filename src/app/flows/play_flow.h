@@ -11,10 +11,14 @@ namespace orvel {
 class TFlowWindow;
 
 // "Play ...": starts Muse on a score with the ticked switches, as a process
-// of its own that is never waited for. Its first seconds are watched all
-// the same: when Muse (or Wine, which runs it) ends at once with an error,
-// the status line says so, with Wine's first error line. The flow ends once
-// the process has started or could not be started.
+// of its own that is never waited for. What Muse (or Wine, which runs it)
+// writes is read through a pipe as it comes, the first 64 KiB kept and the
+// rest dropped, for as long as Muse runs, also once the window is gone.
+// When Wine or the loader refuses to start Muse, the status line says so at
+// once ("Muse did not start: ..."), whenever it comes; a Muse that ends with
+// an error says so when it ends ("Muse ended with code N: ..."); an exit
+// with 0 says nothing. The flow ends once the process has started or could
+// not be started.
 class TPlayFlow : public TFlow {
     Q_OBJECT
 public:
@@ -22,8 +26,9 @@ public:
     // score: the file to play, a ".mus"; musePath: Muse, which exists.
     void Start(const QString& score, const QString& musePath, std::uint32_t options);
 
-    // How long a start is watched.
-    static constexpr int WatchMs = 5000;
+signals:
+    // A Muse this flow started has ended, and what it said is told.
+    void playerEnded();
 
 private:
     TFlowWindow& window_;

@@ -417,34 +417,30 @@ void FetchFlowTest::playThroughWine()
 
 void FetchFlowTest::museThatEndsAtOnceIsShown_data()
 {
-    QTest::addColumn<QString>("script"); // the player; empty: a file that cannot be run
-    QTest::addColumn<QString>("says");   // the status line after "Playing a.mus ..."; empty: none
-    QTest::addColumn<QString>("box");    // how the error box begins; empty: none
+    QTest::addColumn<QString>("script");   // the player; empty: a file that cannot be run
+    QTest::addColumn<QStringList>("says"); // the status lines after "Playing a.mus ..."
+    QTest::addColumn<QString>("box");      // how the error box begins; empty: none
     QTest::newRow("an error line") << "echo 'fixme:midi:x' >&2; echo 'no MIDI device' >&2; exit 1"
-                                   << "Muse did not start: no MIDI device"
-                                   << "";
-    QTest::newRow("an exit code") << "exit 7"
-                                  << "Muse did not start: it ended at once with code 7"
-                                  << "";
-    QTest::newRow("a crash") << "kill -SEGV $$"
-                             << "Muse did not start: it crashed at once"
-                             << "";
-    QTest::newRow("plays and ends") << "exit 0"
-                                    << ""
-                                    << "";
-    // Failures after the first seconds are the player's to tell.
-    QTest::newRow("a late failure") << "sleep 6; exit 1"
-                                    << ""
-                                    << "";
-    QTest::newRow("not a program") << ""
-                                   << "Muse did not start: "
-                                   << "Unable to run \"";
+                                   << QStringList{"Muse ended with code 1: no MIDI device"} << "";
+    QTest::newRow("an exit code") << "exit 7" << QStringList{"Muse ended with code 7"} << "";
+    QTest::newRow("a crash") << "kill -SEGV $$" << QStringList{"Muse crashed"} << "";
+    QTest::newRow("plays and ends") << "exit 0" << QStringList{} << "";
+    // However long Muse played, an error at its end is told.
+    QTest::newRow("a late failure") << "sleep 6; echo 'out of memory'; exit 1"
+                                    << QStringList{"Muse ended with code 1: out of memory"} << "";
+    // Wine's refusal, when it comes, also after the first seconds (a new
+    // prefix takes a while), and on standard output: told at once, once.
+    QTest::newRow("a refusal") << "sleep 6; echo 'wine: cannot find L\"C:\\\\muse.exe\"'; sleep 1; exit 53"
+                               << QStringList{"Muse did not start: wine: cannot find L\"C:\\muse.exe\""} << "";
+    // A chatty Muse: read and dropped, nothing kept but the first lines.
+    QTest::newRow("a chatty one") << "head -c 20000000 /dev/zero | tr '\\0' 'x'; exit 0" << QStringList{} << "";
+    QTest::newRow("not a program") << "" << QStringList{"Muse did not start: "} << "Unable to run \"";
 }
 
 void FetchFlowTest::museThatEndsAtOnceIsShown()
 {
     QFETCH(QString, script);
-    QFETCH(QString, says);
+    QFETCH(QStringList, says);
     QFETCH(QString, box);
     TTestProfile p;
     const QString player = p.root.filePath("muse-player");
@@ -462,24 +458,25 @@ void FetchFlowTest::museThatEndsAtOnceIsShown()
     qputenv("TMPDIR", temp.toUtf8());
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QSignalSpy ended(window->findChild<TPlayFlow*>("PlayFlow"), &TPlayFlow::playerEnded);
     QString report;
     CloseNextMessageBox(report);
 
     Seam(window).Menus().PlayCommand->trigger();
     QVERIFY(WaitForIdle(window));
-    // The player's error output is in no file once it has started.
-    const QStringList kept = QDir(temp).entryList(QDir::Files | QDir::Hidden);
+    // Until Muse has ended and what it said is told.
+    if (!script.isEmpty())
+        QVERIFY(ended.wait(20000));
+    // What Muse writes goes through a pipe: no file holds it, ever.
+    const QStringList files = QDir(temp).entryList(QDir::Files | QDir::Hidden);
     tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
-    QCOMPARE(kept, QStringList());
-    QElapsedTimer watched;
-    watched.start();
-    while (watched.elapsed() < TPlayFlow::WatchMs + 2000 && status.count() < 2)
-        QTest::qWait(50);
+    QCOMPARE(files, QStringList());
 
     QCOMPARE(Texts(status).value(0), QString("Playing a.mus ..."));
-    const QString second = Texts(status).value(1);
-    QVERIFY2(says.isEmpty() ? second.isEmpty() : second.startsWith(says), qPrintable(second));
-    QCOMPARE(status.count(), says.isEmpty() ? 1 : 2);
+    const QStringList after = Texts(status).mid(1);
+    QCOMPARE(after.size(), says.size());
+    for (int i = 0; i < says.size(); ++i)
+        QVERIFY2(after[i].startsWith(says[i]), qPrintable(after[i]));
     QVERIFY2(box.isEmpty() ? report.isEmpty() : report.contains(box), qPrintable(report));
 }
 

@@ -214,7 +214,7 @@ void WinePlayTest::failedStartIsShown()
     qunsetenv("WINEDEBUG");
     if (!fail.isEmpty())
         qputenv("ORVEL_STANDIN_FAIL", fail.toUtf8());
-    const Played played = Play(p, p.dataDir, "tune.lzh", 0, noLocales_, muse, TPlayFlow::WatchMs + 1000);
+    const Played played = Play(p, p.dataDir, "tune.lzh", 0, noLocales_, muse, 6000);
     qunsetenv("ORVEL_STANDIN_FAIL");
     qputenv("WINEDEBUG", "-all");
     QCOMPARE(played.statuses.value(0), QString("Playing tune.mus ..."));

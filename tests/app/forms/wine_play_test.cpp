@@ -188,10 +188,11 @@ void WinePlayTest::failedStartIsShown_data()
     QTest::addColumn<QString>("fail"); // the stand-in's exit code and error line
     QTest::addColumn<QString>("says"); // the second status line; empty: none comes
     const QString standin = QStringLiteral(ORVEL_MUSE_STANDIN);
+    // Muse ran, and ended with an error: its code, and its line.
     QTest::newRow("an error line") << standin << "3:cannot open the MIDI device"
-                                   << "Muse did not start: cannot open the MIDI device";
+                                   << "Muse ended with code 3: cannot open the MIDI device";
     QTest::newRow("an exit code only") << standin << "5:"
-                                       << "Muse did not start: it ended at once with code 5";
+                                       << "Muse ended with code 5";
     QTest::newRow("a good start") << standin << ""
                                   << "";
     // Debian's Wine runs 32-bit programs only with wine32 installed, which

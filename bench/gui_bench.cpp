@@ -77,7 +77,7 @@ void BM_StartupToFirstPaintedList(benchmark::State& state)
     int rows = 0;
     for (auto _ : state) {
         auto form = StartedForm();
-        rows = form->Catalogue().Display().Count();
+        rows = form->Catalogue().DisplayDatabase().Count();
         state.PauseTiming();
         form.reset();
         QCoreApplication::processEvents();
@@ -104,7 +104,7 @@ void BM_PaintOneScreenOfRows(benchmark::State& state)
     QCoreApplication::processEvents();
     for (auto _ : state)
         Seam(form).List()->viewport()->repaint();
-    state.counters["rows"] = form->Catalogue().Display().Count();
+    state.counters["rows"] = form->Catalogue().DisplayDatabase().Count();
 }
 BENCHMARK(BM_PaintOneScreenOfRows)
     ->ArgsProduct({{0, 1}, {0, 1}})
@@ -185,7 +185,7 @@ void BM_FilterKeystroke(benchmark::State& state)
         Seam(form).List()->viewport()->repaint();
     }
     state.SetLabel(k.label);
-    state.counters["rows_found"] = form->Catalogue().Display().Count();
+    state.counters["rows_found"] = form->Catalogue().DisplayDatabase().Count();
 }
 BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

@@ -38,9 +38,9 @@ public:
 
     // The full catalogue changes only through Load and Replace (and the
     // marks); the shown one is free to sort and filter.
-    const TOrvelDatabase& Master() const { return master_; }
-    TOrvelDatabase& Display() { return display_; }
-    const TOrvelDatabase& Display() const { return display_; }
+    const TOrvelDatabase& MasterDatabase() const { return master_; }
+    TOrvelDatabase& DisplayDatabase() { return display_; }
+    const TOrvelDatabase& DisplayDatabase() const { return display_; }
 
     // The start-up work on the catalogue: the temporary files of saves that
     // were killed midway are removed, the catalogue file is loaded when

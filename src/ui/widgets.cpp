@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,19 @@ private:
 };
 
 } // namespace
+
+void AddExplanation(QDialog& dialog, const QString& text)
+{
+    auto* label = new QLabel(text, &dialog);
+    label->setObjectName(QStringLiteral("Explanation"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    // Under the dialog's own rows, across all its columns.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (dialog.layout())
+        dialog.layout()->addWidget(label);
+}
 
 void LetWindowShortcutsWin(QWidget* edit, QWidget* window)
 {

@@ -30,6 +30,10 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, int left, int top, int
 // A push button of the dialogs' button size, 88 by 24.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int left, int top);
 
+// Adds to a (non-native) file dialog a line or two that say what it asks
+// for and what its Cancel does.
+void AddExplanation(QDialog& dialog, const QString& text);
+
 // Keys that are a shortcut of one of window's actions run the action even
 // while edit has the focus, instead of the edit's own meaning for them (on
 // X11 a line edit takes Ctrl+U to delete what was typed).

@@ -104,8 +104,8 @@ TEST(CatalogueFinder, FindsInTitleAuthorGenreAndFileAsTyped)
 std::vector<std::string> ShownFiles(const TCatalogueState& state)
 {
     std::vector<std::string> files;
-    for (int i = 0; i < state.Display().Count(); ++i)
-        files.emplace_back(state.Display().GetRecord(i).GetField(File));
+    for (int i = 0; i < state.DisplayDatabase().Count(); ++i)
+        files.emplace_back(state.DisplayDatabase().GetRecord(i).GetField(File));
     return files;
 }
 
@@ -136,7 +136,7 @@ TEST(CatalogueFinder, ShownRecordsFollowTheCatalogueItsSortAndItsMarks)
     state.SetMark("c.lzh", StateDownloaded);
     state.ShowMatching("", State, false);
     EXPECT_EQ(ShownFiles(state).front(), "c.lzh");
-    EXPECT_EQ(state.Display().GetRecord(0).GetField(State), "+");
+    EXPECT_EQ(state.DisplayDatabase().GetRecord(0).GetField(State), "+");
 
     // A new catalogue is found in at once.
     TOrvelDatabase merged;

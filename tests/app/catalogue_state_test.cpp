@@ -74,13 +74,13 @@ TEST(CatalogueState, LoadCorrectsTheMarksFromTheArchivesAndRemovesLeftovers)
     Write(leftover, "half");
 
     f.state.Load();
-    EXPECT_THAT(Column(f.state.Master(), State), ElementsAre("+", "", "+"));
+    EXPECT_THAT(Column(f.state.MasterDatabase(), State), ElementsAre("+", "", "+"));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     // In memory only; the shown catalogue waits for Restore.
     EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()).substr(0, 1), "@");
-    EXPECT_EQ(f.state.Display().Count(), 0);
+    EXPECT_EQ(f.state.DisplayDatabase().Count(), 0);
     f.state.Restore();
-    EXPECT_THAT(Column(f.state.Display(), File), ElementsAre("a.lzh", "b.lzh", "c.lzh"));
+    EXPECT_THAT(Column(f.state.DisplayDatabase(), File), ElementsAre("a.lzh", "b.lzh", "c.lzh"));
 }
 
 TEST(CatalogueState, BadCatalogueFileKeepsWhatWasReadAndCorrectsNothing)
@@ -89,11 +89,11 @@ TEST(CatalogueState, BadCatalogueFileKeepsWhatWasReadAndCorrectsNothing)
     Write(f.state.DatabaseFileName(), Line("@", "   2", "a.lzh") + "broken\r\n" + Line("", "   1", "b.lzh"));
     Write(f.state.LzhDir() + "a.lzh", "x");
     EXPECT_THROW(f.state.Load(), TOrvelError);
-    EXPECT_THAT(Column(f.state.Master(), State), ElementsAre("@"));
+    EXPECT_THAT(Column(f.state.MasterDatabase(), State), ElementsAre("@"));
     // No catalogue file at all is no error.
     Folders empty;
     EXPECT_NO_THROW(empty.state.Load());
-    EXPECT_EQ(empty.state.Master().Count(), 0);
+    EXPECT_EQ(empty.state.MasterDatabase().Count(), 0);
 }
 
 TEST(CatalogueState, MarksGoToBothCatalogues)
@@ -102,17 +102,17 @@ TEST(CatalogueState, MarksGoToBothCatalogues)
     Write(f.state.DatabaseFileName(), Line("", "   2", "a.lzh") + Line("", "   1", "b.lzh"));
     f.state.Load();
     f.state.Restore();
-    f.state.Display().Sort(Number, true); // shown: b, a
+    f.state.DisplayDatabase().Sort(Number, true); // shown: b, a
     EXPECT_EQ(f.state.SetMark("a.lzh", StateDownloading), 1);
-    EXPECT_THAT(Column(f.state.Master(), State), ElementsAre("@", ""));
-    EXPECT_THAT(Column(f.state.Display(), State), ElementsAre("", "@"));
+    EXPECT_THAT(Column(f.state.MasterDatabase(), State), ElementsAre("@", ""));
+    EXPECT_THAT(Column(f.state.DisplayDatabase(), State), ElementsAre("", "@"));
     EXPECT_EQ(f.state.SetMark("gone.lzh", StateDownloaded), -1);
     // From the disk: the archive is there or not.
     EXPECT_EQ(f.state.MarkFromDisk("a.lzh"), 1);
-    EXPECT_THAT(Column(f.state.Master(), State), ElementsAre("", ""));
+    EXPECT_THAT(Column(f.state.MasterDatabase(), State), ElementsAre("", ""));
     Write(f.state.LzhDir() + "a.lzh", "x");
     f.state.MarkFromDisk("a.lzh");
-    EXPECT_THAT(Column(f.state.Display(), State), ElementsAre("", "+"));
+    EXPECT_THAT(Column(f.state.DisplayDatabase(), State), ElementsAre("", "+"));
 }
 
 TEST(CatalogueState, PathsOfAPiece)
@@ -157,8 +157,8 @@ TEST(CatalogueState, ReplaceSavesBothCopies)
     f.state.CarryMarksOver(downloaded);
     EXPECT_THAT(Column(downloaded, File), ElementsAre("gone.lzh", "b.lzh", "a.lzh"));
     f.state.Replace(downloaded);
-    EXPECT_THAT(Column(f.state.Master(), File), ElementsAre("gone.lzh", "b.lzh", "a.lzh"));
-    const std::string text = f.state.Master().ToText();
+    EXPECT_THAT(Column(f.state.MasterDatabase(), File), ElementsAre("gone.lzh", "b.lzh", "a.lzh"));
+    const std::string text = f.state.MasterDatabase().ToText();
     EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()), text);
     EXPECT_EQ(ReadFile((f.state.DataDir() + "orveldatabase.csv").toStdString()), text);
 

@@ -342,7 +342,7 @@ TEST(HostileCatalogueWindow, NonPlainFilesAreNeitherFetchedNorExtractedAndNothin
     WriteBytes(profile.dataDir + "/lzh/a/b.lzh", ReadBytes(QString(ORVEL_FIXTURES_DIR) + "/lzh/level2.lzh"));
 
     auto window = StartWindow();
-    ASSERT_EQ(window->Catalogue().Display().Count(), static_cast<int>(HostileFiles().size()));
+    ASSERT_EQ(window->Catalogue().DisplayDatabase().Count(), static_cast<int>(HostileFiles().size()));
     const QString musicFolder = profile.dataDir + "/mus/";
     // A download that started would open its dialog, then the mismatch box.
     QStringList modals;
@@ -396,7 +396,7 @@ TEST(HostileCatalogueWindow, PlainButHostileFilesFailAtTheSiteAndWriteNothing)
         catalogue.Add(Record("   3", file));
     catalogue.SaveToFile(profile.Catalogue().toStdString());
     auto window = StartWindow();
-    ASSERT_EQ(window->Catalogue().Display().Count(), static_cast<int>(files.size()));
+    ASSERT_EQ(window->Catalogue().DisplayDatabase().Count(), static_cast<int>(files.size()));
 
     for (const std::string& file : files) {
         SCOPED_TRACE(file.substr(0, 20));
@@ -481,17 +481,17 @@ TEST(HostileCatalogueWindow, HostileCatalogueFileLoadsOrIsReported)
         Seam(window).Menus().RestoreDatabaseCommand->trigger();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         CancelPendingAnswers();
-        std::printf("[figures] window with %s: %d rows, %s, %.0f ms\n", c.name, window->Catalogue().Display().Count(),
-                    report.isEmpty() ? "no report" : "reported", ms);
+        std::printf("[figures] window with %s: %d rows, %s, %.0f ms\n", c.name,
+                    window->Catalogue().DisplayDatabase().Count(), report.isEmpty() ? "no report" : "reported", ms);
         EXPECT_EQ(!report.isEmpty(), c.reported) << report.toStdString();
         if (c.reported) {
             EXPECT_TRUE(report.startsWith("List index (")) << report.toStdString();
-            EXPECT_GE(window->Catalogue().Display().Count(), c.rows);
+            EXPECT_GE(window->Catalogue().DisplayDatabase().Count(), c.rows);
         } else {
-            EXPECT_EQ(window->Catalogue().Display().Count(), c.rows);
+            EXPECT_EQ(window->Catalogue().DisplayDatabase().Count(), c.rows);
         }
         if (c.text.starts_with(good)) {
-            EXPECT_EQ(window->Catalogue().Display().Find(File, "g2.lzh"), 0);
+            EXPECT_EQ(window->Catalogue().DisplayDatabase().Find(File, "g2.lzh"), 0);
         }
         EXPECT_LT(ms, 10'000);
     }

@@ -841,7 +841,7 @@ void GuiStressTest::randomUserEvents()
             Seam(window).SetSite(calm.BaseUrl(), calm.BaseUrl());
             Seam(window).Menus().UpdateDatabaseCommand->trigger();
             QVERIFY(WaitForIdle(window));
-            QCOMPARE(window->Catalogue().Master().Count(), kPieces);
+            QCOMPARE(window->Catalogue().MasterDatabase().Count(), kPieces);
         }
         // A few sequences per run of the window, then shut-down and start-up.
         for (int i = 0; i < 6 && more(); ++i) {

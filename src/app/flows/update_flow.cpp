@@ -75,7 +75,7 @@ void TUpdateFlow::Downloaded(const TFailure& result)
     // downloaded ones the catalogue keeps whatever the site lists.
     const int listed = downloaded.Count();
     state_.CarryMarksOver(downloaded);
-    const int current = state_.Master().Count();
+    const int current = state_.MasterDatabase().Count();
     if (2LL * listed >= current) {
         ReplaceCatalogue();
         return;
@@ -99,8 +99,8 @@ void TUpdateFlow::ReplaceCatalogue()
     // What changed, told with the success: pieces the catalogue did not
     // have, and pieces it loses.
     std::unordered_set<std::string_view> before;
-    for (int i = 0; i < state_.Master().Count(); ++i)
-        before.insert(state_.Master().GetRecord(i).GetField(File));
+    for (int i = 0; i < state_.MasterDatabase().Count(); ++i)
+        before.insert(state_.MasterDatabase().GetRecord(i).GetField(File));
     std::unordered_set<std::string_view> after;
     int added = 0;
     for (int i = 0; i < downloaded.Count(); ++i) {

@@ -115,7 +115,7 @@ void TOrvelPlayerForm::CreateComponents()
     upperLayout->addWidget(FilterEdit);
     OrvelListBox = new TOrvelListBox(upperSide);
     OrvelListBox->setObjectName(QStringLiteral("OrvelListBox"));
-    listModel_ = new TCatalogueListModel(state_.Display(), this);
+    listModel_ = new TCatalogueListModel(state_.DisplayDatabase(), this);
     OrvelListBox->setModel(listModel_);
     upperLayout->addWidget(OrvelListBox);
 
@@ -280,18 +280,18 @@ void TOrvelPlayerForm::closeEvent(QCloseEvent* event)
 int TOrvelPlayerForm::SelectedRow() const
 {
     const int i = OrvelListBox->SelectedIndex();
-    return i < state_.Display().Count() ? i : -1;
+    return i < state_.DisplayDatabase().Count() ? i : -1;
 }
 
 std::string TOrvelPlayerForm::SelectedFileName() const
 {
     const int i = SelectedRow();
-    return i < 0 ? std::string() : std::string(state_.Display().GetRecord(i).GetField(File));
+    return i < 0 ? std::string() : std::string(state_.DisplayDatabase().GetRecord(i).GetField(File));
 }
 
 void TOrvelPlayerForm::SelectByFileName(const std::string& fileName)
 {
-    const TOrvelDatabase& shown = state_.Display();
+    const TOrvelDatabase& shown = state_.DisplayDatabase();
     if (shown.Count() > 0) {
         const int i = std::max(shown.Find(File, fileName), 0);
         const int top = std::max(i - 1, 0);
@@ -337,6 +337,14 @@ void TOrvelPlayerForm::ReloadListRows()
 {
     // The rows are replaced; the caller selects and shows a row itself.
     OrvelListBox->Quietly([this] { listModel_->ReloadRows(); });
+    // An empty list says how to fill it, or why it is empty.
+    if (state_.MasterDatabase().Count() == 0)
+        OrvelListBox->SetEmptyText(
+            QStringLiteral("The catalogue is empty. Fill it with Data > Update Orvel database ... (Ctrl+U)."));
+    else if (state_.DisplayDatabase().Count() == 0)
+        OrvelListBox->SetEmptyText(QStringLiteral("No piece holds what the find field holds."));
+    else
+        OrvelListBox->SetEmptyText(QString());
 }
 
 void TOrvelPlayerForm::ShowStatus(const QString& text, const QString& detail)
@@ -405,7 +413,7 @@ void TOrvelPlayerForm::ReportError(const QString& message)
 void TOrvelPlayerForm::ShowPiece(const std::string& file, const QString& folder)
 {
     // The pane always shows the selected row's folder.
-    if (SelectedFileName() != file && state_.Display().Find(File, file) >= 0)
+    if (SelectedFileName() != file && state_.DisplayDatabase().Find(File, file) >= 0)
         SelectByFileName(file);
     else
         ShowFolder(folder);
@@ -518,7 +526,7 @@ void TOrvelPlayerForm::SearchCommandClick()
     if (!dialogs_.search)
         return;
     const std::string selected = SelectedFileName();
-    if (dialogs_.search->Execute(state_.Display(), state_.Master())) {
+    if (dialogs_.search->Execute(state_.DisplayDatabase(), state_.MasterDatabase())) {
         state_.DisplayChanged();
         SelectByFileName(selected);
         state_.ResetSortDirection();
@@ -605,7 +613,7 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
     const int row = SelectedRow();
     if (row < 0 || runner_->IsBusy())
         return;
-    const TOrvelDBRecord& record = state_.Display().GetRecord(row);
+    const TOrvelDBRecord& record = state_.DisplayDatabase().GetRecord(row);
     const TPiece piece{std::string(record.GetField(Number)), std::string(record.GetField(File))};
     TakeChoice();
     runner_->Run(*fetchFlow_, [&] { fetchFlow_->Start(piece, force, rankingBaseUrl_); });

@@ -190,7 +190,8 @@ private:
     // Settings.
     QString musePath_;
     std::uint32_t museOptions_ = 0;
-    std::string savedFileName_;
+    // "SelectedFileName" as read, selected once the catalogue is loaded.
+    std::string SavedFileName;
     // The site: the bases of the listing and of the download-ranking
     // endpoints, each ending in "/".
     std::string catalogueBaseUrl_;

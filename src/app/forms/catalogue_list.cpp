@@ -125,6 +125,25 @@ void TOrvelListBox::SelectRow(int row)
     });
 }
 
+void TOrvelListBox::SetEmptyText(const QString& text)
+{
+    if (text == emptyText_)
+        return;
+    emptyText_ = text;
+    viewport()->update();
+}
+
+void TOrvelListBox::paintEvent(QPaintEvent* event)
+{
+    TListBoxView<QTreeView>::paintEvent(event);
+    if (emptyText_.isEmpty() || !model() || model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(16, 16, -16, -16), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     emptyText_);
+}
+
 void TOrvelListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

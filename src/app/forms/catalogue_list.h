@@ -54,6 +54,9 @@ public:
     int SelectedIndex() const;
     // Selects a row (-1: none) without reporting it.
     void SelectRow(int row);
+    // What the list says while it has no row: how to fill it.
+    void SetEmptyText(const QString& text);
+    const QString& EmptyText() const { return emptyText_; }
     // Runs f, which changes the rows or the selection, without reports.
     template <typename F>
     void Quietly(F&& f)
@@ -71,6 +74,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
@@ -78,6 +82,7 @@ private:
 
     bool quiet_ = false;
     bool changedByPress_ = false;
+    QString emptyText_;
 };
 
 } // namespace orvel

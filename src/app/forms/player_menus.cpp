@@ -92,8 +92,11 @@ TPlayerMenus::TPlayerMenus(QMainWindow& window)
         for (QAction* action : popup->actions())
             action->setShortcutContext(Qt::WidgetShortcut);
 
-    // The Muse options: check items drawn as such even while unchecked,
-    // which do not toggle themselves (the window sets their marks).
+    CreateMuseOptionsMenu(window);
+}
+
+void TPlayerMenus::CreateMuseOptionsMenu(QMainWindow& window)
+{
     for (std::size_t i = 0; i < MuseOptionTable.size(); ++i) {
         auto* item = new QAction(FromUtf8(MuseOptionTable[i].caption), &window);
         item->setObjectName(QStringLiteral("TMuseOption%1").arg(i));

@@ -39,6 +39,11 @@ struct TPlayerMenus {
     // The ten check items of "Muse options", by option index.
     std::array<QAction*, 10> MuseOptionItems{};
 
+    // The ten check items of "Muse options", drawn as such even while
+    // unchecked, which do not toggle themselves (the window sets their
+    // marks).
+    void CreateMuseOptionsMenu(QMainWindow& window);
+
     // The commands that start a flow, open a dialog or change the list:
     // none of them may run while a flow runs.
     QList<QAction*> CommandsIdleOnly() const;

@@ -13,6 +13,7 @@
 #include "ui/data_dir_dialog.h"
 #include "ui/error_report.h"
 #include "ui/stored_position.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -79,6 +80,9 @@ void TOrvelPlayerForm::FormCreate()
         // its own settings file (~/.config/QtProject.conf) when it goes.
         TDataDirDialog dialog(this, QStringLiteral("Select Muse Data Directory"));
         dialog.setObjectName(QStringLiteral("DataDirDialog"));
+        AddExplanation(dialog, QStringLiteral("OrvelPlayer keeps in this folder the archives it downloads (in lzh) "
+                                              "and the pieces it extracts from them (in mus). Cancel ends "
+                                              "OrvelPlayer; it asks again at its next start."));
         dialog.Propose(TDataDirDialog::StartFolder(), QStringLiteral("OrvelPlayer"));
         if (dialog.exec() != QDialog::Accepted) {
             // No data directory, no program: end without showing the window.
@@ -135,7 +139,7 @@ QString TOrvelPlayerForm::LoadSettings()
     loadedHorizontalPosition_ = settings.horizontalPosition;
     SetSplitterPosition(VerticalPairSplitter, loadedVerticalPosition_);
     SetSplitterPosition(HorizontalPairSplitter, loadedHorizontalPosition_);
-    savedFileName_ = settings.selectedFileName;
+    SavedFileName = settings.selectedFileName;
     catalogueBaseUrl_ = settings.catalogueBaseUrl;
     rankingBaseUrl_ = settings.rankingBaseUrl;
     savedSortColumn_ = std::clamp(settings.sortColumn, 0, ColumnCount - 1);
@@ -207,7 +211,7 @@ void TOrvelPlayerForm::LoadDatabase()
     RestoreDatabase();
     // Sorted as the last run left it.
     state_.ApplySort(savedSortColumn_, savedSortOrder_);
-    SelectByFileName(savedFileName_);
+    SelectByFileName(SavedFileName);
 }
 
 void TOrvelPlayerForm::ReportUnusableSettings()
@@ -267,6 +271,9 @@ bool TOrvelPlayerForm::SelectMusePath()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setNameFilter(QStringLiteral("Muse executable (muse.exe)"));
+    AddExplanation(dialog, QStringLiteral("Muse (muse.exe) plays the pieces. Choose it here, or Cancel: you can "
+                                          "choose it later in Option > Muse path ..., and OrvelPlayer asks for it "
+                                          "again when you first play a piece."));
     if (!musePath_.isEmpty()) {
         const QFileInfo info(musePath_);
         dialog.setDirectory(info.path());

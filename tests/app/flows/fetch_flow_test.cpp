@@ -64,7 +64,7 @@ QString Field(const TOrvelDatabase& db, int row)
 
 QString Mark(const TTestWindow& window, const QString& file)
 {
-    const int row = window->Catalogue().Display().Find(File, file.toStdString());
+    const int row = window->Catalogue().DisplayDatabase().Find(File, file.toStdString());
     return Seam(window).ListModel()->index(row, 0).data().toString();
 }
 
@@ -154,7 +154,7 @@ void FetchFlowTest::doubleClickFetchesAndExtracts()
     QCOMPARE(markWhileDownloading, QString("@"));
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh success."}));
     QCOMPARE(Mark(window, "m00003.lzh"), QString("+"));
-    QCOMPARE(Field(window->Catalogue().Master(), 0), QString("+"));
+    QCOMPARE(Field(window->Catalogue().MasterDatabase(), 0), QString("+"));
     // The site's bytes, as its own generator makes them, and what the lhasa
     // tool extracts from them.
     QTemporaryDir referenceDir;
@@ -618,7 +618,7 @@ void FetchFlowTest::fullDiskFailsTheDownloadAndKeepsWhatIsThere()
     QCOMPARE(status.last().at(1).toString(), QString("cannot write m00003.lzh: disk full"));
     QCOMPARE(errorReport, QString());
     QCOMPARE(Mark(window, "m00003.lzh"), force ? QString("+") : QString(""));
-    QCOMPARE(Field(window->Catalogue().Master(), 0), force ? QString("+") : QString(""));
+    QCOMPARE(Field(window->Catalogue().MasterDatabase(), 0), force ? QString("+") : QString(""));
     QCOMPARE(FolderFiles(s.profile.dataDir + "/lzh"),
              force ? QStringList({"filler", "m00003.lzh"}) : QStringList({"filler"}));
     if (force)

@@ -237,9 +237,9 @@ struct TFlowSetup {
     }
     QString Mark(const std::string& file) const
     {
-        const int i = state.Master().Find(File, file);
+        const int i = state.MasterDatabase().Find(File, file);
         return i < 0 ? QString("<none>")
-                     : QString::fromStdString(std::string(state.Master().GetRecord(i).GetField(State)));
+                     : QString::fromStdString(std::string(state.MasterDatabase().GetRecord(i).GetField(State)));
     }
     // Runs start through the runner and the event loop until the flow ended.
     bool RunFlow(TFlow& flow, const std::function<void()>& start)
@@ -286,7 +286,7 @@ TEST(UpdateFlow, EveryEndOfTheJob)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TFlowSetup s;
-        const std::string before = s.state.Master().ToText();
+        const std::string before = s.state.MasterDatabase().ToText();
         s.jobs.update = c.result;
         s.jobs.records = c.records;
         // An archive fetched before the piece was in the catalogue.
@@ -296,21 +296,22 @@ TEST(UpdateFlow, EveryEndOfTheJob)
         EXPECT_EQ(s.window.statuses, c.statuses);
         EXPECT_THAT(s.window.shownJobs, ElementsAre("update dialog"));
         if (c.result.Failed()) {
-            EXPECT_EQ(s.state.Master().ToText(), before);
+            EXPECT_EQ(s.state.MasterDatabase().ToText(), before);
             EXPECT_FALSE(QFileInfo::exists(s.state.DataDir() + "orveldatabase.csv"));
             EXPECT_EQ(s.window.restores, 0);
         } else {
             // The marks carried over: a "+" piece stays, listed or not; m3's
             // mark went at start-up, as its archive is not on disk.
-            EXPECT_EQ(s.state.Master().Count(), 7);
+            EXPECT_EQ(s.state.MasterDatabase().Count(), 7);
             EXPECT_EQ(s.Mark("m3.lzh"), "");
             EXPECT_EQ(s.Mark("m2.lzh"), "+");
             // The marks follow the disk, whatever the old catalogue said.
             EXPECT_EQ(s.Mark("m9.lzh"), "+");
             EXPECT_EQ(s.Mark("m10.lzh"), "");
             EXPECT_EQ(s.Mark("m1.lzh"), "<none>");
-            EXPECT_EQ(ReadFile(s.state.DatabaseFileName().toStdString()), s.state.Master().ToText());
-            EXPECT_EQ(ReadFile((s.state.DataDir() + "orveldatabase.csv").toStdString()), s.state.Master().ToText());
+            EXPECT_EQ(ReadFile(s.state.DatabaseFileName().toStdString()), s.state.MasterDatabase().ToText());
+            EXPECT_EQ(ReadFile((s.state.DataDir() + "orveldatabase.csv").toStdString()),
+                      s.state.MasterDatabase().ToText());
             EXPECT_EQ(s.window.restores, 1);
         }
         EXPECT_FALSE(flow.DemoSiteSilent());
@@ -322,7 +323,7 @@ TEST(UpdateFlow, AMuchSmallerCatalogueIsTheUsersChoiceAnsweredLater)
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         TFlowSetup s;
-        const std::string before = s.state.Master().ToText();
+        const std::string before = s.state.MasterDatabase().ToText();
         s.jobs.records = Line("", "   9", "m9.lzh");
         TUpdateFlow flow(s.window, s.state, s.jobs);
         ASSERT_TRUE(s.runner.Run(flow, [&] { flow.Start("http://site/"); }));
@@ -340,11 +341,11 @@ TEST(UpdateFlow, AMuchSmallerCatalogueIsTheUsersChoiceAnsweredLater)
         EXPECT_FALSE(s.runner.IsBusy());
         if (yes) {
             EXPECT_EQ(s.window.statuses.last(), "Update Orvel database success. | 1 new piece, 3 gone");
-            EXPECT_EQ(s.state.Master().Count(), 2); // m9, and m2 on disk
+            EXPECT_EQ(s.state.MasterDatabase().Count(), 2); // m9, and m2 on disk
         } else {
             EXPECT_EQ(s.window.statuses.last(),
                       "Update Orvel database !!! FAILED !!!. | you chose to keep your catalogue of 4 pieces");
-            EXPECT_EQ(s.state.Master().ToText(), before);
+            EXPECT_EQ(s.state.MasterDatabase().ToText(), before);
         }
     }
 }
@@ -377,7 +378,7 @@ TEST(FetchFlow, FetchSaveExtract)
     TFetchFlow flow(s.window, s.state, s.jobs, extract);
     QStringList marks;
     QObject::connect(&s.state, &TCatalogueState::rowChanged, [&](int row) {
-        marks << QString::fromStdString(std::string(s.state.Display().GetRecord(row).GetField(State)));
+        marks << QString::fromStdString(std::string(s.state.DisplayDatabase().GetRecord(row).GetField(State)));
     });
     ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, false, "http://site/"); }));
     EXPECT_EQ(s.window.statuses, QStringList({"Downloading Muse data file ...", "Download m4.lzh success."}));

@@ -82,7 +82,7 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
     Setup s;
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
-    QCOMPARE(window->Catalogue().Display().Count(), 3);
+    QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 3);
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
     QVERIFY(WaitForIdle(window));
@@ -96,7 +96,7 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
     // What changed: every listed piece but m00066 is new; old.lzh is gone.
     QCOMPARE(status.last().at(1).toString(), QString("65 new pieces, 1 gone"));
 
-    const TOrvelDatabase& master = window->Catalogue().Master();
+    const TOrvelDatabase& master = window->Catalogue().MasterDatabase();
     QCOMPARE(master.Count(), 66 + 1);
     // Highest Number first; the downloaded piece that left the site stays.
     QCOMPARE(Files(master).mid(0, 3), QStringList({"gone.lzh", "m00066.lzh", "m00065.lzh"}));
@@ -113,7 +113,7 @@ void UpdateFlowTest::updateReplacesTheCatalogue()
     QCOMPARE(Field(master, "m00001.lzh", Number), QString("   1"));
 
     // The list shows it all, and both files hold the same bytes.
-    QCOMPARE(window->Catalogue().Display().Count(), 67);
+    QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 67);
     QCOMPARE(Seam(window).ListModel()->rowCount(), 67);
     const std::string written = ReadBytes(s.profile.Catalogue());
     QCOMPARE(written, master.ToText());
@@ -170,7 +170,7 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     QVERIFY(s.site.IsRunning());
     reason.replace("{site}", QString::fromStdString(s.site.BaseUrl())).replace("{port}", QString::number(unused));
     auto window = StartWindow();
-    const std::string before = window->Catalogue().Master().ToText();
+    const std::string before = window->Catalogue().MasterDatabase().ToText();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     bool early = true;
     if (cancel == "during")
@@ -191,8 +191,8 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     QCOMPARE(status.last().first().toString(), QString("Update Orvel database !!! FAILED !!!."));
     const QString detail = status.last().at(1).toString();
     QVERIFY2(reason.isEmpty() ? detail.isEmpty() : detail.startsWith(reason), qPrintable(detail));
-    QCOMPARE(window->Catalogue().Master().ToText(), before);
-    QCOMPARE(window->Catalogue().Display().Count(), 3);
+    QCOMPARE(window->Catalogue().MasterDatabase().ToText(), before);
+    QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 3);
     QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
     QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
     // No temporary file is left behind.
@@ -216,7 +216,7 @@ void UpdateFlowTest::noFlowStartsInsideAnUpdate()
     QCOMPARE(fetches.count(), 0);
     QCOMPARE(status.count(), 3);
     QCOMPARE(status.last().first().toString(), QString("Update Orvel database success."));
-    QCOMPARE(window->Catalogue().Master().Count(), 67);
+    QCOMPARE(window->Catalogue().MasterDatabase().Count(), 67);
     QVERIFY(!Seam(window).Busy());
     // Quit waited for the update to end.
     QTRY_VERIFY(!window->isVisible());
@@ -238,7 +238,7 @@ void UpdateFlowTest::siteWithoutAListingChangesNothing()
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
     QCOMPARE(status.last().at(1).toString(), QString("the site's pages hold no catalogue listing"));
-    QCOMPARE(window->Catalogue().Master().Count(), 3);
+    QCOMPARE(window->Catalogue().MasterDatabase().Count(), 3);
     QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
     QCOMPARE(ReadBytes(s.profile.dataDir + "/orveldatabase.csv"), Previous());
 }
@@ -266,7 +266,7 @@ void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
     QVERIFY(s.site.IsRunning());
     s.profile.WriteCatalogue(previous);
     auto window = StartWindow();
-    QCOMPARE(window->Catalogue().Master().Count(), 140);
+    QCOMPARE(window->Catalogue().MasterDatabase().Count(), 140);
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     QString question;
     QString name;
@@ -289,13 +289,13 @@ void UpdateFlowTest::muchSmallerCatalogueIsAskedFor()
     QVERIFY2(question.contains("66 pieces") && question.contains("140"), qPrintable(question));
     if (replace) {
         QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database success."));
-        QCOMPARE(window->Catalogue().Master().Count(), 66);
-        QCOMPARE(ReadBytes(s.profile.Catalogue()), window->Catalogue().Master().ToText());
+        QCOMPARE(window->Catalogue().MasterDatabase().Count(), 66);
+        QCOMPARE(ReadBytes(s.profile.Catalogue()), window->Catalogue().MasterDatabase().ToText());
     } else {
         QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
         QCOMPARE(status.last().at(1).toString(), QString("you chose to keep your catalogue of 140 pieces"));
-        QCOMPARE(window->Catalogue().Master().Count(), 140);
-        QCOMPARE(window->Catalogue().Display().Count(), 140);
+        QCOMPARE(window->Catalogue().MasterDatabase().Count(), 140);
+        QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 140);
         QCOMPARE(ReadBytes(s.profile.Catalogue()), previous);
         QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
     }
@@ -363,7 +363,7 @@ void UpdateFlowTest::commandsAreRefusedWhileAFlowRuns()
                           QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     };
     clickHeader(2);
-    const QStringList order = Files(window->Catalogue().Display());
+    const QStringList order = Files(window->Catalogue().DisplayDatabase());
     QCOMPARE(Seam(window).SortColumn(), 2);
 
     // At the status line's text before the dialog, and inside the dialog,
@@ -424,7 +424,7 @@ void UpdateFlowTest::commandsAreRefusedWhileAFlowRuns()
     QCOMPARE(dialogsOpened, QStringList({flow == "update" ? "DownloadDatabaseDialog" : "DownloadLzhDialog"}));
     QCOMPARE(Seam(window).SortColumn(), 2);
     if (flow == "fetch")
-        QCOMPARE(Files(window->Catalogue().Display()), order);
+        QCOMPARE(Files(window->Catalogue().DisplayDatabase()), order);
     // Idle again: everything but the search is there again.
     for (QAction* command : menus.CommandsIdleOnly())
         QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));

@@ -40,7 +40,7 @@ TTestWindow StartWith(TTestProfile& p, const std::string& settings = "[PlayerFor
 
 QStringList Shown(const TTestWindow& window)
 {
-    return Files(window->Catalogue().Display());
+    return Files(window->Catalogue().DisplayDatabase());
 }
 
 // Text as an input method commits it, as Japanese is typed.
@@ -145,7 +145,7 @@ void CatalogueFilterTest::sortAndMarksWorkOnTheRowsFound()
     filter->clear();
     QCOMPARE(Shown(window).first(), QString("e.lzh"));
     QCOMPARE(Shown(window).size(), 5);
-    const TOrvelDatabase& master = window->Catalogue().Master();
+    const TOrvelDatabase& master = window->Catalogue().MasterDatabase();
     QCOMPARE(master.GetRecord(master.Find(File, "e.lzh")).GetField(State), std::string_view("+"));
 }
 

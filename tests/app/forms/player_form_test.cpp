@@ -139,12 +139,20 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
     TTestProfile p;
     QStringList titles;
     std::string keptAtOnce;
+    // Each dialog says what it asks for and what Cancel does.
+    QStringList explained;
+    const auto explanation = [](QWidget* dialog) {
+        const auto* label = dialog->findChild<QLabel*>(QStringLiteral("Explanation"));
+        return label && label->isVisible() ? label->text() : QString();
+    };
     AnswerModal([&](QWidget* modal) {
         titles << modal->windowTitle();
+        explained << explanation(modal);
         ChooseFolder(modal, p.dataDir);
         // Then Muse is looked for; the user cancels, and start-up goes on.
         AnswerModal([&](QWidget* next) {
             titles << next->windowTitle();
+            explained << explanation(next);
             // The folder chosen is kept at once, before any shut-down.
             keptAtOnce = TIniFile(p.Ini().toStdString()).ReadString("orvelplayer", "DataDir", "");
             static_cast<QDialog*>(next)->reject();
@@ -154,12 +162,21 @@ void PlayerFormTest::firstRunAsksForTheDataDirectory()
     QCOMPARE(keptAtOnce, p.dataDir.toStdString() + "/");
     QVERIFY(!form->StartupCancelled());
     QCOMPARE(titles, QStringList({"Select Muse Data Directory", "Select Muse Executable"}));
+    QCOMPARE(explained.size(), 2);
+    QVERIFY2(explained[0].contains("archives it downloads") && explained[0].contains("Cancel ends OrvelPlayer"),
+             qPrintable(explained[0]));
+    QVERIFY2(explained[1].contains("Muse (muse.exe) plays the pieces") &&
+                 explained[1].contains("asks for it again when you first play"),
+             qPrintable(explained[1]));
+    // The empty list says how to fill it.
+    QCOMPARE(Seam(form).List()->EmptyText(),
+             QString("The catalogue is empty. Fill it with Data > Update Orvel database ... (Ctrl+U)."));
     QCOMPARE(form->Catalogue().DataDir(), p.dataDir + "/");
     QVERIFY(QFileInfo(p.dataDir + "/lzh").isDir());
     QVERIFY(QFileInfo(p.dataDir + "/mus").isDir());
     QCOMPARE(form->pos(), QPoint(0, 0));
     QCOMPARE(form->size(), QSize(800, 600));
-    QCOMPARE(form->Catalogue().Display().Count(), 0);
+    QCOMPARE(form->Catalogue().DisplayDatabase().Count(), 0);
     QCOMPARE(Seam(form).Files()->Directory(), QString());
     QCOMPARE(QString::fromStdString(IniFileName()), p.Ini());
 
@@ -425,10 +442,10 @@ void PlayerFormTest::marksAreCorrectedAtStartup()
     WriteBytes(p.dataDir + "/lzh/c.lzh", "x");
     auto form = StartWindow();
     QStringList states;
-    for (int i = 0; i < form->Catalogue().Display().Count(); ++i)
-        states << QString::fromStdString(std::string(form->Catalogue().Display().GetRecord(i).GetField(State)));
+    for (int i = 0; i < form->Catalogue().DisplayDatabase().Count(); ++i)
+        states << QString::fromStdString(std::string(form->Catalogue().DisplayDatabase().GetRecord(i).GetField(State)));
     QCOMPARE(states, QStringList({"+", "", "+", "", ""}));
-    QCOMPARE(form->Catalogue().Master().GetRecord(0).GetField(State), std::string_view("+"));
+    QCOMPARE(form->Catalogue().MasterDatabase().GetRecord(0).GetField(State), std::string_view("+"));
     // The marks live in memory only.
     QCOMPARE(ReadBytes(p.configDir + "orveldatabase.csv").substr(0, 1), std::string("@"));
 }
@@ -548,7 +565,8 @@ void PlayerFormTest::headerClickSorts()
     };
 
     click(2); // Title: ascending, byte order puts capitals first
-    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 5), QStringList({"b.lzh", "c.lzh", "d.lzh", "e.lzh", "a.lzh"}));
+    QCOMPARE(Files(form->Catalogue().DisplayDatabase()).mid(0, 5),
+             QStringList({"b.lzh", "c.lzh", "d.lzh", "e.lzh", "a.lzh"}));
     QCOMPARE(Seam(form).SortColumn(), 2);
     QVERIFY(Seam(form).SortAscending());
     QCOMPARE(form->SelectedFileName(), std::string("c.lzh"));
@@ -557,23 +575,26 @@ void PlayerFormTest::headerClickSorts()
 
     click(2); // again: descending
     QVERIFY(!Seam(form).SortAscending());
-    QCOMPARE(Files(form->Catalogue().Display()).mid(60, 5), QStringList({"a.lzh", "e.lzh", "d.lzh", "c.lzh", "b.lzh"}));
+    QCOMPARE(Files(form->Catalogue().DisplayDatabase()).mid(60, 5),
+             QStringList({"a.lzh", "e.lzh", "d.lzh", "c.lzh", "b.lzh"}));
     QCOMPARE(Seam(form).List()->SelectedIndex(), 63);
     QVERIFY(Seam(form).List()->viewport()->rect().contains(
         Seam(form).List()->visualRect(Seam(form).ListModel()->index(63, 0))));
 
     click(3); // Genre: ascending, Number breaks ties
     QVERIFY(Seam(form).SortAscending());
-    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 5), QStringList({"b.lzh", "e.lzh", "a.lzh", "c.lzh", "d.lzh"}));
+    QCOMPARE(Files(form->Catalogue().DisplayDatabase()).mid(0, 5),
+             QStringList({"b.lzh", "e.lzh", "a.lzh", "c.lzh", "d.lzh"}));
 
     click(9); // File
-    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 3), QStringList({"a.lzh", "b.lzh", "c.lzh"}));
+    QCOMPARE(Files(form->Catalogue().DisplayDatabase()).mid(0, 3), QStringList({"a.lzh", "b.lzh", "c.lzh"}));
     // The kept selection is the second visible row.
     QCOMPARE(Seam(form).List()->SelectedIndex(), 2);
     QCOMPARE(FirstVisibleRow(*form), 1);
 
     Seam(form).Menus().RestoreDatabaseCommand->trigger();
-    QCOMPARE(Files(form->Catalogue().Display()).mid(0, 5), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
+    QCOMPARE(Files(form->Catalogue().DisplayDatabase()).mid(0, 5),
+             QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
     QCOMPARE(form->SelectedFileName(), std::string("c.lzh"));
     QVERIFY(!Seam(form).SortAscending());
     QCOMPARE(Seam(form).SortColumn(), 9);
@@ -589,7 +610,7 @@ void PlayerFormTest::headerClickWithoutSelectionChangesNothing()
     auto form = StartWindow();
     Seam(form).List()->clearSelection();
     form->SortDatabase(2);
-    QCOMPARE(Files(form->Catalogue().Display()), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
+    QCOMPARE(Files(form->Catalogue().DisplayDatabase()), QStringList({"d.lzh", "a.lzh", "c.lzh", "b.lzh", "e.lzh"}));
     QCOMPARE(Seam(form).SortColumn(), 0);
     QVERIFY(!Seam(form).SortAscending());
 
@@ -618,9 +639,9 @@ void PlayerFormTest::setRecordStatusMarksBothCatalogues()
     form->SortDatabase(2); // the shown order differs from the full one
     QSignalSpy changed(Seam(form).ListModel(), &QAbstractItemModel::dataChanged);
     form->SetRecordStatus("a.lzh", StateDownloading);
-    QCOMPARE(form->Catalogue().Master().GetRecord(1).GetField(State), std::string_view("@"));
-    const int row = form->Catalogue().Display().Find(File, "a.lzh");
-    QCOMPARE(form->Catalogue().Display().GetRecord(row).GetField(State), std::string_view("@"));
+    QCOMPARE(form->Catalogue().MasterDatabase().GetRecord(1).GetField(State), std::string_view("@"));
+    const int row = form->Catalogue().DisplayDatabase().Find(File, "a.lzh");
+    QCOMPARE(form->Catalogue().DisplayDatabase().GetRecord(row).GetField(State), std::string_view("@"));
     QCOMPARE(Seam(form).ListModel()->index(row, 0).data().toString(), QString("@"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().value<QModelIndex>().row(), row);
@@ -802,7 +823,7 @@ void PlayerFormTest::searchIsDisabledAndCtrlSDoesNothing()
     QApplication::processEvents();
     QCOMPARE(triggered.count(), 0);
     QVERIFY(!search.isVisible());
-    QCOMPARE(form->Catalogue().Display().Count(), 5);
+    QCOMPARE(form->Catalogue().DisplayDatabase().Count(), 5);
 }
 
 void PlayerFormTest::shortcutsRunTheirCommandOnce()
@@ -854,10 +875,10 @@ void PlayerFormTest::malformedCatalogueIsReportedAndRestoreShowsTheRest()
     auto form = StartWindow();
     QTRY_VERIFY(!report.isEmpty());
     QCOMPARE(report, ErrorReportText("List index (3) out of bounds"));
-    QCOMPARE(form->Catalogue().Display().Count(), 0);
+    QCOMPARE(form->Catalogue().DisplayDatabase().Count(), 0);
     QCOMPARE(Seam(form).ListModel()->rowCount(), 0);
     Seam(form).Menus().RestoreDatabaseCommand->trigger();
-    QCOMPARE(Files(form->Catalogue().Display()), QStringList({"g.lzh"}));
+    QCOMPARE(Files(form->Catalogue().DisplayDatabase()), QStringList({"g.lzh"}));
 }
 
 void PlayerFormTest::errorReportText()

@@ -168,7 +168,7 @@ void SiteDialogTest::nextUpdateGoesToTheNewSite()
     auto window = StartWindow();
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
     QVERIFY(WaitForIdle(window));
-    QCOMPARE(window->Catalogue().Master().Count(), 3);
+    QCOMPARE(window->Catalogue().MasterDatabase().Count(), 3);
 
     Answer answer;
     answer.catalogue = answer.ranking = QString::fromStdString(second.BaseUrl());
@@ -176,8 +176,8 @@ void SiteDialogTest::nextUpdateGoesToTheNewSite()
     Seam(window).Menus().SiteCommand->trigger();
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
     QVERIFY(WaitForIdle(window));
-    QCOMPARE(window->Catalogue().Master().Count(), 5);
-    QCOMPARE(window->Catalogue().Master().GetRecord(0).GetField(Genre), std::string_view("Classical"));
+    QCOMPARE(window->Catalogue().MasterDatabase().Count(), 5);
+    QCOMPARE(window->Catalogue().MasterDatabase().GetRecord(0).GetField(Genre), std::string_view("Classical"));
 
     // The fetch goes there too: the second site's piece 5 downloads.
     window->SelectByFileName("m00005.lzh");

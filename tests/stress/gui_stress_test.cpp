@@ -4,10 +4,13 @@
 // right-clicks and pop-up commands, the menu bar, keys to whatever has the
 // focus, window shortcuts to the active window, the filter field, and
 // Cancel, Esc, Enter or the close box in a dialog at any moment, also in
-// its first 100 ms and while a flow processes events. After each sequence,
-// at rest, what the program stored is judged against references that share
-// no code with it: the site's own generator (tools/site/reference.py), the
-// lhasa tool, Qt's Shift_JIS codec and a catalogue reader of the test's own.
+// its first 100 ms and while a flow processes events, and Cancel in the
+// status bar while a save or an extraction runs. After each sequence, at
+// rest, what the program stored, showed and played is judged against
+// references that share no code with it: the site's own generator
+// (tools/site/reference.py) and archives of the test's own made with the
+// site's LZH writer, the lhasa tool, Qt's Shift_JIS codec, a catalogue
+// reader of the test's own and what a stand-in for Muse recorded.
 //
 //   ORVEL_STRESS_SECONDS    how long to run (default 60)
 //   ORVEL_STRESS_SEED       the run's seed (default: from the clock)
@@ -24,6 +27,7 @@
 #include "app/forms/file_list_box.h"
 #include "app/forms/player_menus.h"
 #include "fetch/forms/DlLzhDlg.h"
+#include "ui/job_status.h"
 #include "update/forms/DlDataDlg.h"
 
 #include "support/local_site.h"
@@ -35,12 +39,17 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -48,6 +57,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -61,6 +71,12 @@ namespace {
 // One genre with two pages and two small ones: 75 pieces, m00001..m00075.
 const QString kGenreRows = QStringLiteral("12,3,0,0,0,0,0,0,0,0,0,60");
 constexpr int kPieces = 75;
+// The run's [Network] StallSeconds, and how much longer a transfer that
+// receives nothing may stay open before that is a finding.
+constexpr int kStallSeconds = 5;
+constexpr int kStallMarginSeconds = 10;
+// The switches of the run's MuseOptions=33, as Muse receives them.
+const QStringList kMuseSwitches = {QStringLiteral("*a"), QStringLiteral("*p")};
 
 int EnvInt(const char* name, int fallback)
 {
@@ -72,6 +88,113 @@ int EnvInt(const char* name, int fallback)
 QString PieceFile(int number)
 {
     return QStringLiteral("m%1.lzh").arg(number, 5, 10, QLatin1Char('0'));
+}
+
+// A piece's folder under mus/, by the site's file name as its generator
+// writes it ("m00008.lzh" -> "m00008").
+QString PieceFolder(const QString& dataDir, const QString& file)
+{
+    return dataDir + QStringLiteral("/mus/") +
+           (file.endsWith(QLatin1String(".lzh")) ? file.chopped(4) : QStringLiteral("?") + file);
+}
+
+// Every fourth piece is served from an archive of this test's own, written
+// with the site's LZH writer: three scores (so that which one plays
+// matters), a text with every kind of line end and one with a line past the
+// pane's bound, cut inside a two-byte character.
+bool IsOwnArchive(int number)
+{
+    return number % 4 == 0;
+}
+
+bool WriteOwnArchives(const QString& folder)
+{
+    QStringList arguments = {QStringLiteral("-c"), QStringLiteral(R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import lzh
+def sj(text):
+    return text.encode("shift_jis")
+for n in map(int, sys.argv[3:]):
+    stem = f"m{n:05d}"
+    members = [
+        lzh.entry(b"intro.mus", sj(f"; 前奏 {stem}\r\n#title 前奏\r\nA t96 o5 l4 c g e g\r\n"), level=1),
+        lzh.entry(f"{stem}.mus".encode(), sj(f"; 組曲 第{n}番\r\n#title 組曲 {n}\r\nA t120 o4 l8 cdefgab>c<\r\n"),
+                  level=1, method=b"-lh5-"),
+        lzh.entry(sj("終曲.mus"), sj(f"; 終曲 {stem}\r\n#title 終曲\nA t80 o4 l2 c<g>c\r"), level=2),
+        lzh.entry(sj("説明.txt"), sj(f"組曲 {n}\r\n三つの楽章\n前奏、本曲、終曲\r最後の行"), level=2),
+        lzh.entry(sj("長い行.txt"), sj("A" + "音" * 3000 + "\r\n短い行\r\n"), level=2, method=b"-lh5-"),
+    ]
+    with open(f"{sys.argv[2]}/{stem}.lzh", "wb") as f:
+        f.write(lzh.archive(members))
+)"),
+                             QStringLiteral(ORVEL_TOOLS_DIR "/site"), folder};
+    for (int number = 1; number <= kPieces; ++number)
+        if (IsOwnArchive(number))
+            arguments << QString::number(number);
+    return RunTool(QStringLiteral("python3"), arguments) == 0;
+}
+
+// The site serves the test's own archives for their pieces.
+QStringList OwnArchiveArguments(const QString& folder)
+{
+    QStringList args;
+    for (int number = 1; number <= kPieces; ++number)
+        if (IsOwnArchive(number))
+            args << QStringLiteral("--big-archive")
+                 << QStringLiteral("%1=%2/%3").arg(number).arg(folder, PieceFile(number));
+    return args;
+}
+
+// "6001" -> "6,001".
+QString Grouped(qsizetype n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
+
+// What the file pane shows of a file's bytes, by the rule its documentation
+// gives: lines end at CR LF, a lone CR or a lone LF, and each is shown with
+// a line end; of a line longer than 4,096 bytes the first 4,096 that split no
+// two-byte character (lead bytes 0x81-0x9F and 0xE0-0xFC), then "[Only the
+// first N of M bytes of this line are shown.]"; decoded by Qt's Shift_JIS
+// codec. Nothing for a file past the pane's 2 MiB or 20,000 lines, which
+// the test's files never are.
+std::optional<QString> PaneTextOf(const std::string& bytes)
+{
+    constexpr std::size_t kLineBytes = 4096;
+    if (bytes.size() > 2 * 1024 * 1024)
+        return std::nullopt;
+    QString text;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        at = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (++lines > 20000)
+            return std::nullopt;
+        QString note;
+        if (line.size() > kLineBytes) {
+            std::size_t kept = 0;
+            while (kept < line.size()) {
+                const auto lead = static_cast<unsigned char>(line[kept]);
+                const std::size_t width = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+                if (kept + width > kLineBytes)
+                    break;
+                kept += width;
+            }
+            note = QStringLiteral(" [Only the first %1 of %2 bytes of this line are shown.]")
+                       .arg(Grouped(qsizetype(kept)), Grouped(qsizetype(line.size())));
+            line.resize(kept);
+        }
+        QStringDecoder shiftJis("Shift_JIS");
+        text += shiftJis(QByteArray::fromStdString(line)) + note + QLatin1Char('\n');
+    }
+    return text;
 }
 
 // A catalogue as a reader of this test's own reads the file: one record a
@@ -202,16 +325,36 @@ std::vector<TPlannedEvent> PlanSequence(std::uint32_t seed)
     return events;
 }
 
+// The ways a user starts each flow: the commands that can act, with the
+// flows each can start. Every one is sent where it can act at least once
+// in every run, whatever its length.
+const std::pair<TCommand, TFlowKind> kWays[] = {
+    {CtrlU, Update},        {EnterKey, Fetch},        {EnterKey, Play},         {DoubleClickRow, Fetch},
+    {CtrlM, Play},          {DoubleClickFile, Play},  {DataMenuCommand, Fetch}, {DataMenuCommand, Extract},
+    {RightClickRow, Fetch}, {RightClickRow, Extract}, {RightClickRow, Play}};
+
 struct TFigures {
     int sequences = 0;
     int events = 0;
     int dialogs = 0;
+    int plays = 0; // starts Muse recorded
     std::array<int, CommandCount> sent{};
-    // Sent while the window was idle and the command could act.
-    std::array<int, CommandCount> applicable{};
+    // Sent while the window was idle and the command could act, by the flow
+    // it could start.
+    std::array<std::array<int, FlowKinds>, CommandCount> couldAct{};
     std::array<std::array<int, FlowKinds>, CommandCount> started{};
-    std::map<QString, int> cancels; // by dialog and stage
+    // Plays the program refused ("Cannot play ...").
+    std::array<int, CommandCount> refused{};
+    std::map<QString, int> cancels; // by dialog and stage; the test's own apart
     QStringList findings;
+
+    int CouldAct(int command) const
+    {
+        int n = 0;
+        for (const int k : couldAct[static_cast<std::size_t>(command)])
+            n += k;
+        return n;
+    }
 };
 
 // Every entry under a folder with its size, time and inode, by path.
@@ -245,7 +388,33 @@ struct TStressRoot {
     QString ConfigDir() const { return Path("xdg") + QLatin1Char('/') + appName; }
     QString DataDir() const { return Path("data"); }
     QString Catalogue() const { return ConfigDir() + QStringLiteral("/orveldatabase.csv"); }
+    // Where the stand-in for Muse records each start.
+    QString Plays() const { return Path("plays"); }
 };
+
+// What a download dialog shows: its texts and bars. A transfer that
+// receives bytes changes it.
+QString DialogFace(const QWidget& dialog)
+{
+    QStringList parts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        parts << label->text();
+    for (const QProgressBar* bar : dialog.findChildren<QProgressBar*>())
+        parts << QStringLiteral("%1/%2").arg(bar->value()).arg(bar->maximum());
+    return parts.join(QLatin1Char('|'));
+}
+
+// Where two texts part, and a little of each from there.
+QString Difference(const QString& shown, const QString& expected)
+{
+    qsizetype at = 0;
+    while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
+        ++at;
+    const auto part = [&](const QString& text) {
+        return QString(text.mid(std::max<qsizetype>(at - 10, 0), 40)).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    };
+    return QStringLiteral("from character %1: \"%2\", its bytes read \"%3\"").arg(at).arg(part(shown), part(expected));
+}
 
 class TStress {
 public:
@@ -257,27 +426,43 @@ public:
     void Attach(TTestWindow& window)
     {
         window_ = &window;
+        watch_ = {};
+        TOrvelPlayerForm* form = window.form.get();
         // A flow that begins to act says so; one with nothing to do does not.
         const std::pair<const char*, TFlowKind> flows[] = {
             {"UpdateFlow", Update}, {"FetchFlow", Fetch}, {"ExtractFlow", Extract}, {"PlayFlow", Play}};
         for (const auto& [name, kind] : flows) {
-            TFlow* flow = window.form->findChild<TFlow*>(QString::fromLatin1(name));
+            TFlow* flow = form->findChild<TFlow*>(QString::fromLatin1(name));
             QVERIFY2(flow, name);
-            QObject::connect(flow, &TFlow::started, window.form.get(), [this, kind = kind] { ++flowsStarted_[kind]; });
+            flows_[kind] = flow;
+            QObject::connect(flow, &TFlow::started, form, [this, kind = kind] { FlowStarted(kind); });
         }
-        // A score Muse cannot be started on is told at once, without a flow.
-        QObject::connect(window.form.get(), &TOrvelPlayerForm::statusShown, window.form.get(),
-                         [this](const QString& text) {
-                             if (text.startsWith(QLatin1String("Cannot play ")))
-                                 ++flowsStarted_[Play];
+        // An extraction no Cancel reached has written the piece's files.
+        QObject::connect(flows_[Extract], &TFlow::finished, form, [this] {
+            if (!extractCancelled_ && !extractPiece_.isEmpty())
+                extracted_.insert(extractPiece_);
+        });
+        QObject::connect(form, &TOrvelPlayerForm::statusShown, form,
+                         [this](const QString& text, const QString& detail) {
+                             // A score Muse cannot be started on is told at once, without a flow.
+                             if (text.startsWith(QLatin1String("Cannot play "))) {
+                                 ++refusals_;
+                                 lastRefusal_ = text;
+                             } else if (text.startsWith(QLatin1String("Extract ")) && !extractCancelled_) {
+                                 // The archives on disk are the site's: each extracts.
+                                 Finding(QStringLiteral("an extraction failed: %1 %2").arg(text, detail));
+                             }
                          });
+        // A dialog that closes has ended the transfer it showed.
+        for (QDialog* dialog : std::initializer_list<QDialog*>{window.downloadDatabase.get(), window.downloadLzh.get()})
+            QObject::connect(dialog, &QDialog::finished, form, [this] { watch_ = {}; });
     }
 
-    void Run(std::uint32_t seed, const std::string& siteBase)
+    // Sends plan's events against the site at siteBase, then lets what they
+    // started end by itself, and waits for rest.
+    void Run(const std::vector<TPlannedEvent>& plan, const std::string& siteBase)
     {
-        seed_ = seed;
         Seam(*window_).SetSite(siteBase, siteBase);
-        const std::vector<TPlannedEvent> plan = PlanSequence(seed);
         std::size_t next = 0;
         bool finishing = false;
         QTimer timer;
@@ -292,44 +477,57 @@ public:
                 Act(event);
                 return;
             }
-            // The events are spent: whatever is still open is cancelled, so
-            // no wait lasts longer than a stalled site lets it.
+            // The events are spent: pop-ups are closed and messages
+            // answered; transfers, saves and extractions end by themselves.
             finishing = true;
             timer.start(50);
             Finish();
         });
         timer.start(0);
-        // The timer fires inside whatever loop runs: the main one, a dialog's,
-        // or a flow's own event processing.
+        // Transfers are watched all along, from whatever loop runs.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [this] { WatchTransfer(); });
+        watch.start(100);
+        // The timers fire inside whatever loop runs: the main one, a
+        // dialog's, or a flow's own event processing.
         QElapsedTimer clock;
         clock.start();
         while (!(finishing && AtRest()) && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        timer.stop();
-        if (!AtRest())
+        if (!AtRest()) {
             Finding("the program did not come to rest within a minute");
+            // The test's own Cancel, so that the next sequence starts at rest.
+            CancelWhatRuns(QStringLiteral("after a minute"));
+            (void)QTest::qWaitFor([this] { return AtRest(); }, 15000);
+        }
+        timer.stop();
+        watch.stop();
         QTest::qWait(50);
     }
 
     void Check()
     {
         TOrvelPlayerForm& form = **window_;
-        // The pane shows the selected row's folder, and nothing without one.
-        const std::string selected = form.SelectedFileName();
+        const QString dataDir = root_.DataDir();
+        // The pane shows the selected row's folder, and nothing without one;
+        // the text of the file selected in it, as its bytes read.
+        const QString selected = QString::fromStdString(form.SelectedFileName());
+        const QString folder = selected.isEmpty() ? QString() : PieceFolder(dataDir, selected);
         const QString shown = Seam(form).Files()->Directory();
-        if (shown != (selected.empty() ? QString() : form.MusicFolderFor(selected)))
-            Finding(QStringLiteral("the pane shows %1, the selected row is %2")
-                        .arg(shown, QString::fromStdString(selected)));
+        if (shown != folder)
+            Finding(QStringLiteral("the pane shows %1, the selected row is %2").arg(shown, selected));
+        else
+            CheckPaneText(folder);
 
-        const QString lzh = root_.DataDir() + QStringLiteral("/lzh/");
-        const QString mus = root_.DataDir() + QStringLiteral("/mus/");
+        const QString lzh = dataDir + QStringLiteral("/lzh/");
+        const QString mus = dataDir + QStringLiteral("/mus/");
         const QStringList archives = QDir(lzh).entryList(QDir::Files | QDir::Hidden);
 
         // The catalogue file is the site's catalogue, as its generator made
         // it, with no '+' on a piece whose archive is not on disk.
         const std::string catalogue = ReadBytes(root_.Catalogue());
         CheckCatalogue(catalogue, archives);
-        const QString copy = root_.DataDir() + QStringLiteral("/orveldatabase.csv");
+        const QString copy = dataDir + QStringLiteral("/orveldatabase.csv");
         if (QFileInfo::exists(copy) && ReadBytes(copy) != catalogue)
             Finding("the catalogue copy in the data directory differs from the catalogue");
         // So do the marks the list shows.
@@ -341,8 +539,9 @@ public:
                             .arg(file, mark, archives.contains(file) ? QString() : QStringLiteral("out")));
         }
 
-        // Archives are the generator's bytes; a piece's folder holds what
-        // the lhasa tool extracts from its archive.
+        // Archives are the site's bytes; a piece's folder holds what the
+        // lhasa tool extracts from its archive, and once it has been
+        // extracted, it is there.
         for (const QString& name : archives) {
             const std::string expected = reference_.Archive(name);
             if (expected.empty())
@@ -350,25 +549,38 @@ public:
             else if (ReadBytes(lzh + name) != expected)
                 Finding("archive " + name + " differs from the site's");
         }
-        for (const QString& folder : QDir(mus).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const QString& piece : extracted_)
+            if (archives.contains(piece) && !QFileInfo(PieceFolder(dataDir, piece)).isDir())
+                Finding(QStringLiteral("%1 was extracted, and its folder is missing").arg(piece));
+        for (const QString& name : QDir(mus).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
             const QStringList files =
-                QDir(mus + folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            if (files.isEmpty())
+                QDir(mus + name).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            const QString piece = name + QStringLiteral(".lzh");
+            if (files.isEmpty()) {
+                // Made by an extraction that a Cancel ended, or by none.
+                if (extracted_.count(piece) && archives.contains(piece))
+                    Finding(QStringLiteral("%1 was extracted, and mus/%2 is empty").arg(piece, name));
                 continue;
-            const auto& expected = reference_.Files(folder + QStringLiteral(".lzh"));
+            }
+            if (PieceFolder(dataDir, piece) != mus + name) {
+                Finding("mus/" + name + " is no piece's folder");
+                continue;
+            }
+            const auto& expected = reference_.Files(piece);
             if (expected.empty()) {
-                Finding("mus/" + folder + " is no piece's folder");
+                Finding("mus/" + name + " is no piece's folder");
                 continue;
             }
             QStringList names;
-            for (const auto& [name, bytes] : expected) {
-                names << name;
-                if (ReadBytes(mus + folder + QLatin1Char('/') + name) != bytes)
-                    Finding("mus/" + folder + "/" + name + " differs from what lhasa extracts from " + folder + ".lzh");
+            for (const auto& [file, bytes] : expected) {
+                names << file;
+                if (ReadBytes(mus + name + QLatin1Char('/') + file) != bytes)
+                    Finding("mus/" + name + "/" + file + " differs from what lhasa extracts from " + piece);
             }
             if (files != names)
-                Finding("mus/" + folder + " holds " + files.join(", ") + ", its archive " + names.join(", "));
+                Finding("mus/" + name + " holds " + files.join(", ") + ", its archive " + names.join(", "));
         }
+        CheckPlays();
     }
 
     // Anything changed outside the data directory and the program's own
@@ -376,12 +588,14 @@ public:
     void CheckNothingOutside()
     {
         const std::map<QString, QString> now = Walk(root_.dir.path());
-        const QString data = QStringLiteral("data");
         const QString config = QStringLiteral("xdg/") + root_.appName;
         const auto ours = [&](const QString& path) {
-            return path == data || path.startsWith(data + QLatin1Char('/')) || path == config ||
-                   path.startsWith(config + QLatin1Char('/')) || path.startsWith(QLatin1String("reference/")) ||
-                   path == QLatin1String("reference");
+            const auto in = [&](const QString& folder) {
+                return path == folder || path.startsWith(folder + QLatin1Char('/'));
+            };
+            // The references and Muse's records are the test's.
+            return in(QStringLiteral("data")) || in(config) || in(QStringLiteral("reference")) ||
+                   in(QStringLiteral("plays"));
         };
         std::set<QString> paths;
         for (const auto& entry : walked_)
@@ -406,13 +620,46 @@ public:
         walked_ = now;
     }
 
+    // Every way of starting a flow that the run has not yet sent where it
+    // could act is sent now, against the calm site at siteBase: a short run
+    // meets some of them by chance only.
+    void CoverMissingWays(const std::string& siteBase)
+    {
+        label_ = QStringLiteral("the ways not yet used");
+        QStringList sent;
+        for (const auto& [command, flow] : kWays) {
+            for (int attempt = 0; attempt < 3 && figures_.couldAct[command][flow] == 0; ++attempt) {
+                const std::vector<TPlannedEvent> plan = PlanWay(command, flow, siteBase);
+                if (plan.empty())
+                    break;
+                if (attempt == 0)
+                    sent << QStringLiteral("%1 (%2)").arg(CommandNames[command], FlowNames[flow]);
+                Run(plan, siteBase);
+                Check();
+                CheckNothingOutside();
+            }
+        }
+        qInfo("stress: sent at the end where they could act: %s",
+              sent.isEmpty() ? "none" : qPrintable(sent.join(QStringLiteral(", "))));
+    }
+
+    // Why a way could not be sent where it could act, when it could not.
+    QString WhyNot(TCommand command, TFlowKind flow) const
+    {
+        const auto it = whyNot_.find({command, flow});
+        return it == whyNot_.end() ? QString() : it->second;
+    }
+
     void Finding(const QString& what)
     {
-        figures_.findings << QStringLiteral("[sequence %1, seed %2] %3").arg(sequence_).arg(seed_).arg(what);
+        figures_.findings << QStringLiteral("[%1] %2").arg(label_, what);
         qWarning("finding: %s", qPrintable(what));
     }
 
-    void SetSequence(int sequence) { sequence_ = sequence; }
+    void SetSequence(int sequence, std::uint32_t seed)
+    {
+        label_ = QStringLiteral("sequence %1, seed %2").arg(sequence).arg(seed);
+    }
 
 private:
     TOrvelPlayerForm& Form() const { return **window_; }
@@ -421,6 +668,161 @@ private:
     bool AtRest() const
     {
         return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() && !Seam(*window_).Busy();
+    }
+
+    QString SelectedPiece() const { return QString::fromStdString(Form().SelectedFileName()); }
+
+    void FlowStarted(TFlowKind kind)
+    {
+        ++flowsStarted_[kind];
+        switch (kind) {
+        case Fetch: fetchPiece_ = SelectedPiece(); break;
+        case Extract:
+            // A fetch extracts the piece it fetched; Force extract the
+            // selected one.
+            extractPiece_ = flows_[Fetch]->IsRunning() ? fetchPiece_ : SelectedPiece();
+            extractCancelled_ = false;
+            break;
+        case Play: plays_.push_back(pendingScore_); break;
+        default: break;
+        }
+    }
+
+    // The text the pane shows for the file selected in it is the file's
+    // bytes decoded by Qt's Shift_JIS codec within the pane's bounds; other
+    // files show none.
+    void CheckPaneText(const QString& folder)
+    {
+        const QList<QListWidgetItem*> chosen = Seam(Form()).Files()->selectedItems();
+        const QString shown = Seam(Form()).Memo()->toPlainText();
+        QString name;
+        QString expected;
+        if (!chosen.isEmpty()) {
+            name = chosen.first()->text();
+            const QString kind = QFileInfo(name).suffix().toLower();
+            if (kind == QLatin1String("mus") || kind == QLatin1String("txt") || kind == QLatin1String("htm") ||
+                kind == QLatin1String("html")) {
+                const auto text = PaneTextOf(ReadBytes(folder + QLatin1Char('/') + name));
+                if (!text)
+                    return;
+                expected = *text;
+            }
+        }
+        if (shown != expected)
+            Finding(QStringLiteral("the pane's text for %1 differs %2")
+                        .arg(name.isEmpty() ? QStringLiteral("no file") : name, Difference(shown, expected)));
+    }
+
+    // Every start the stand-in for Muse recorded is of the score the test
+    // had selected, with the run's switches, and its bytes are what lhasa
+    // extracts from the piece's archive.
+    void CheckPlays()
+    {
+        const QString folder = root_.Plays();
+        const auto records = [&] {
+            return QDir(folder).entryList({QStringLiteral("*.args")}, QDir::Files, QDir::Name);
+        };
+        // Muse runs on its own; it has recorded a start once its file is there.
+        (void)QTest::qWaitFor([&] { return records().size() >= qsizetype(plays_.size()); }, 10000);
+        std::vector<QString> selected;
+        int unasked = 0;
+        for (const QString& score : plays_)
+            score.isEmpty() ? void(++unasked) : selected.push_back(score);
+        QStringList strays;
+        for (const QString& record : records()) {
+            const QString stem = folder + QLatin1Char('/') + record.chopped(5);
+            QStringList args = QString::fromStdString(ReadBytes(stem + QStringLiteral(".args"))).split('\n');
+            args.removeLast(); // after the last line end
+            const std::string bytes = ReadBytes(stem + QStringLiteral(".score"));
+            for (const char* end : {"", ".args", ".score"})
+                QFile::remove(stem + QString::fromLatin1(end));
+            ++figures_.plays;
+            const QString score = args.value(args.size() - 1);
+            if (args.mid(0, args.size() - 1) != kMuseSwitches)
+                Finding("Muse got the switches " + args.mid(0, args.size() - 1).join(' '));
+            const auto it = std::find(selected.begin(), selected.end(), score);
+            if (it == selected.end()) {
+                strays << score;
+                continue;
+            }
+            selected.erase(it);
+            const QString name = QFileInfo(score).fileName();
+            const QString piece = QFileInfo(QFileInfo(score).path()).fileName() + QStringLiteral(".lzh");
+            const auto& files = reference_.Files(piece);
+            const auto file = files.find(name);
+            if (file == files.end() || file->second != bytes)
+                Finding(QStringLiteral("Muse played %1, whose bytes are not what lhasa extracts from %2")
+                            .arg(score, piece));
+        }
+        for (const QString& score : strays)
+            if (unasked > 0)
+                --unasked; // a play the test did not ask for; counted, not judged
+            else
+                Finding(QStringLiteral("Muse played %1; the test had selected %2")
+                            .arg(score, selected.empty() ? QStringLiteral("nothing") : selected.front()));
+        if (strays.size() < qsizetype(selected.size()))
+            for (const QString& score : selected)
+                Finding(QStringLiteral("the test played %1, and Muse recorded no start on it").arg(score));
+        plays_.clear();
+    }
+
+    // A download dialog whose face has not changed for StallSeconds and a
+    // margin, with no Cancel given to it, shows a transfer that the stall
+    // rule should have ended: a finding, and then the test's own Cancel.
+    void WatchTransfer()
+    {
+        TDownloadDialog* dialog = nullptr;
+        for (TDownloadDialog* d :
+             std::initializer_list<TDownloadDialog*>{window_->downloadDatabase.get(), window_->downloadLzh.get()})
+            if (d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return;
+        const QString face = DialogFace(*dialog);
+        if (dialog != watch_.dialog) {
+            Watch(dialog);
+            return;
+        }
+        if (face != watch_.face) {
+            watch_.face = face;
+            watch_.still.restart();
+            return;
+        }
+        if (watch_.cancelled || watch_.overdue || watch_.still.elapsed() < (kStallSeconds + kStallMarginSeconds) * 1000)
+            return;
+        watch_.overdue = true;
+        Finding(QStringLiteral("a transfer ran past its stall time: %1 s without a change of \"%2\"")
+                    .arg(watch_.still.elapsed() / 1000)
+                    .arg(face.left(80)));
+        CancelWhatRuns(QStringLiteral("at a transfer past its stall time"));
+    }
+
+    void Watch(QWidget* dialog)
+    {
+        watch_ = {};
+        watch_.dialog = dialog;
+        watch_.face = DialogFace(*dialog);
+        watch_.still.start();
+    }
+
+    // The test's own Cancel of whatever runs, counted apart from a user's.
+    void CancelWhatRuns(const QString& why)
+    {
+        bool any = false;
+        if (auto* dialog = qobject_cast<TDownloadDialog*>(QApplication::activeModalWidget())) {
+            watch_.cancelled = true;
+            QPushButton* cancel = dialog->CancelButton;
+            Click(cancel, cancel->mapTo(dialog, cancel->rect().center()));
+            any = true;
+        }
+        if (TJobStatus* job = Seam(Form()).JobStatus(); job->isVisible()) {
+            if (flows_[Extract]->IsRunning())
+                extractCancelled_ = true;
+            Click(job->CancelButton, job->CancelButton->mapTo(&Form(), job->CancelButton->rect().center()));
+            any = true;
+        }
+        if (any)
+            ++figures_.cancels[QStringLiteral("the test's own, ") + why];
     }
 
     // The main window active, as a user's click on it makes it.
@@ -484,12 +886,12 @@ private:
             return;
         }
         if (auto* dialog = qobject_cast<TDownloadDialog*>(modal)) {
-            if (e && Pick(*e, 4) != 0)
+            if (!e || Pick(*e, 4) != 0)
                 return; // let it run a while
             const QString stage =
                 QStringLiteral("%1, %2").arg(qobject_cast<TDownloadDatabaseDialog*>(dialog) ? "update" : "fetch",
                                              dialog->StartTimer->isActive() ? "before its task" : "during its task");
-            switch (e ? e->choice / 4 % 4 : 0) {
+            switch (e->choice / 4 % 4) {
             case 0: {
                 QPushButton* cancel = dialog->CancelButton;
                 Click(cancel, cancel->mapTo(dialog, cancel->rect().center()));
@@ -501,6 +903,9 @@ private:
                 dialog->close(); // the close box: ignored while the task runs
                 return;
             }
+            if (watch_.dialog != dialog)
+                Watch(dialog);
+            watch_.cancelled = true;
             ++figures_.cancels[stage];
             return;
         }
@@ -516,7 +921,8 @@ private:
             popup->close();
             return;
         }
-        if (QWidget* modal = QApplication::activeModalWidget())
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !qobject_cast<TDownloadDialog*>(modal))
             AnswerModal(modal, nullptr);
     }
 
@@ -528,9 +934,43 @@ private:
                QFileInfo::exists(root_.DataDir() + QStringLiteral("/lzh/") + QString::fromStdString(file));
     }
 
-    bool ScoreSelectedInPane() const
+    // The score a play started now should play: the file selected in the
+    // pane, in the selected piece's folder; empty when that is no score.
+    QString SelectedScore() const
     {
-        return Seam(Form()).Files()->FileName().endsWith(QLatin1String(".mus"), Qt::CaseInsensitive);
+        const QList<QListWidgetItem*> chosen = Seam(Form()).Files()->selectedItems();
+        return chosen.isEmpty() ? QString() : ScoreOf(chosen.first());
+    }
+
+    QString ScoreOf(const QListWidgetItem* item) const
+    {
+        const QString piece = SelectedPiece();
+        if (piece.isEmpty() || !item->text().endsWith(QLatin1String(".mus"), Qt::CaseInsensitive))
+            return {};
+        return PieceFolder(root_.DataDir(), piece) + QLatin1Char('/') + item->text();
+    }
+
+    // A play is expected on score, when it is one.
+    std::optional<TFlowKind> PlayOn(const QString& score)
+    {
+        pendingScore_ = score;
+        return score.isEmpty() ? std::nullopt : std::optional<TFlowKind>(Play);
+    }
+
+    // What the event started, against what the test expected of it.
+    void Judge(int command, const QString& what, std::optional<TFlowKind> expected,
+               const std::array<int, FlowKinds>& startedBefore, int refusedBefore)
+    {
+        if (expected)
+            ++figures_.couldAct[command][*expected];
+        for (int flow = 0; flow < FlowKinds; ++flow)
+            figures_.started[command][flow] += flowsStarted_[flow] - startedBefore[flow];
+        figures_.refused[command] += refusals_ - refusedBefore;
+        if (expected == Play && refusals_ > refusedBefore)
+            Finding(QStringLiteral("%1 on %2 was refused: %3").arg(what, pendingScore_, lastRefusal_));
+        else if (expected && flowsStarted_[*expected] == startedBefore[*expected])
+            Finding(QStringLiteral("%1 started no %2").arg(what, FlowNames[*expected]));
+        pendingScore_.clear();
     }
 
     void Act(const TPlannedEvent& e)
@@ -557,8 +997,18 @@ private:
                 popup->close();
             return;
         }
-        if (Seam(Form()).Busy())
-            return; // a flow that processes events, with no dialog of its own
+        if (Seam(Form()).Busy()) {
+            // A save or an extraction in the status bar, which the user
+            // cancels now and then; or a flow with nothing on screen.
+            TJobStatus* job = Seam(Form()).JobStatus();
+            if (job->isVisible() && Pick(e, 3) == 0) {
+                if (flows_[Extract]->IsRunning())
+                    extractCancelled_ = true;
+                Click(job->CancelButton, job->CancelButton->mapTo(&Form(), job->CancelButton->rect().center()));
+                ++figures_.cancels[QStringLiteral("a save or an extraction")];
+            }
+            return;
+        }
 
         // What is sent at rest is a command; whether it may act, and which
         // flow it then starts, is judged from what the user sees.
@@ -569,6 +1019,8 @@ private:
         QWidget* viewport = Seam(Form()).List()->viewport();
         TFileListBox* files = Seam(Form()).Files();
         const auto startedBefore = flowsStarted_;
+        const int refusedBefore = refusals_;
+        pendingScore_.clear();
 
         switch (command) {
         case ClickRow: Click(viewport, At(viewport, e.x, e.y)); break;
@@ -590,8 +1042,8 @@ private:
             if (QApplication::focusWidget() == Seam(Form()).List() && !Form().SelectedFileName().empty() &&
                 !SelectedHasArchive())
                 expected = Fetch;
-            else if (QApplication::focusWidget() == files && ScoreSelectedInPane())
-                expected = Play;
+            else if (QApplication::focusWidget() == files)
+                expected = PlayOn(SelectedScore());
             Key(Qt::Key_Return);
             break;
         case DoubleClickRow: {
@@ -610,8 +1062,7 @@ private:
             Key(Qt::Key_U, Qt::ControlModifier);
             break;
         case CtrlM:
-            if (ScoreSelectedInPane())
-                expected = Play;
+            expected = PlayOn(SelectedScore());
             Key(Qt::Key_M, Qt::ControlModifier);
             break;
         case EscKey: Key(Qt::Key_Escape); break;
@@ -626,8 +1077,8 @@ private:
         case DoubleClickFile:
             if (files->count() > 0) {
                 QListWidgetItem* item = files->item(Pick(e, files->count()));
-                if (item->text().endsWith(QLatin1String(".mus"), Qt::CaseInsensitive))
-                    expected = Play;
+                // The first click selects the file the second plays.
+                expected = PlayOn(ScoreOf(item));
                 DoubleClick(files, files->viewport()->mapTo(&Form(), files->visualItemRect(item).center()));
             }
             break;
@@ -646,17 +1097,18 @@ private:
                 expected = force ? Fetch : Extract;
             QMenuBar* bar = Form().menuBar();
             QMenu* data = Form().findChild<QMenu*>(QStringLiteral("DataMenu"));
-            Click(bar, bar->mapTo(&Form(), bar->actionGeometry(data->menuAction()).center()));
             QAction* item =
                 force ? Seam(Form()).Menus().ForceDownloadCommand : Seam(Form()).Menus().ForceExtractCommand;
-            QElapsedTimer clock;
-            clock.start();
-            while (!data->isVisible() && clock.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // The menu opens in the window system's time; a user whose click
+            // did not open it clicks again.
+            for (int click = 0; click < 5 && !data->isVisible(); ++click) {
+                Click(bar, bar->mapTo(&Form(), bar->actionGeometry(data->menuAction()).center()));
+                (void)QTest::qWaitFor([&] { return data->isVisible(); }, 1000);
+            }
             if (data->isVisible())
                 QTest::mouseClick(data->windowHandle(), Qt::LeftButton, {}, data->actionGeometry(item).center());
             else
-                Finding("the Data menu did not open");
+                Finding("the Data menu did not open after five clicks on it");
             break;
         }
         case TypeInFilter: {
@@ -673,21 +1125,13 @@ private:
 
         // The flow began inside the event; it goes on on its own, its dialog
         // answered by later events.
-        if (expected)
-            ++figures_.applicable[command];
-        for (int flow = 0; flow < FlowKinds; ++flow)
-            figures_.started[command][flow] += flowsStarted_[flow] - startedBefore[flow];
-        if (expected && flowsStarted_[*expected] == startedBefore[*expected])
-            Finding(QStringLiteral("%1 started no %2").arg(CommandNames[command], FlowNames[*expected]));
+        Judge(command, QString::fromLatin1(CommandNames[command]), expected, startedBefore, refusedBefore);
     }
 
     void ChooseFromMenu(QMenu* menu, int choice)
     {
         // Esc now and then, else an item by a click on it.
-        QList<QAction*> items;
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->isVisible())
-                items << action;
+        const QList<QAction*> items = MenuItems(menu);
         if (choice % 4 == 0 || items.isEmpty()) {
             QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
             return;
@@ -696,6 +1140,8 @@ private:
         const std::string selected = Form().SelectedFileName();
         const bool hasArchive = SelectedHasArchive();
         const auto startedBefore = flowsStarted_;
+        const int refusedBefore = refusals_;
+        pendingScore_.clear();
         const TPlayerMenus& m = Seam(Form()).Menus();
         std::optional<TFlowKind> expected;
         if (!selected.empty() && item->isEnabled()) {
@@ -704,16 +1150,123 @@ private:
             else if (item == m.ForceExtractPopupCommand && hasArchive)
                 expected = Extract;
         }
-        if (item == m.PlayPopupCommand && ScoreSelectedInPane())
-            expected = Play;
+        if (item == m.PlayPopupCommand)
+            expected = PlayOn(SelectedScore());
         ++figures_.sent[RightClickRow];
-        if (expected)
-            ++figures_.applicable[RightClickRow];
         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        for (int flow = 0; flow < FlowKinds; ++flow)
-            figures_.started[RightClickRow][flow] += flowsStarted_[flow] - startedBefore[flow];
-        if (expected && flowsStarted_[*expected] == startedBefore[*expected])
-            Finding(QStringLiteral("the pop-up's \"%1\" started no %2").arg(item->text(), FlowNames[*expected]));
+        Judge(RightClickRow, QStringLiteral("the pop-up's \"%1\"").arg(item->text()), expected, startedBefore,
+              refusedBefore);
+    }
+
+    static QList<QAction*> MenuItems(const QMenu* menu)
+    {
+        QList<QAction*> items;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isVisible())
+                items << action;
+        return items;
+    }
+
+    // The choice that makes ChooseFromMenu click item.
+    static int ChoiceFor(const QMenu* menu, const QAction* item)
+    {
+        const QList<QAction*> items = MenuItems(menu);
+        for (int choice = 1; choice < 1000; ++choice)
+            if (choice % 4 != 0 && items.value(choice % items.size()) == item)
+                return choice;
+        return 0;
+    }
+
+    // The planned events that send command where it starts flow, from the
+    // window as it is; empty, with the reason kept, when that cannot be.
+    std::vector<TPlannedEvent> PlanWay(TCommand command, TFlowKind flow, const std::string& siteBase)
+    {
+        const auto event = [](TCommand c, int x = 1, int y = 1, int choice = 0) {
+            return TPlannedEvent{c, x, y, choice, 200};
+        };
+        if (flow == Update)
+            return {event(CtrlU)};
+        // The whole catalogue, so that every piece has its row.
+        Seam(Form()).Filter()->clear();
+        const bool onlyNew = flow == Fetch && (command == EnterKey || command == DoubleClickRow);
+        const auto hasArchive = [&](const QString& piece) {
+            return QFileInfo::exists(root_.DataDir() + QStringLiteral("/lzh/") + piece);
+        };
+        const auto scores = [&](const QString& piece) {
+            return QDir(PieceFolder(root_.DataDir(), piece)).entryList({QStringLiteral("*.mus")}, QDir::Files);
+        };
+        // Pieces with several scores first: which of them plays matters.
+        QString piece;
+        for (int pass = 0; pass < 2 && piece.isEmpty(); ++pass)
+            for (int number = 1; number <= kPieces && piece.isEmpty(); ++number) {
+                const QString file = PieceFile(number);
+                if (pass == 0 && !IsOwnArchive(number))
+                    continue;
+                if (onlyNew ? !hasArchive(file)
+                            : flow == Fetch || (hasArchive(file) && (flow != Play || !scores(file).isEmpty())))
+                    piece = file;
+            }
+        if (piece.isEmpty() && onlyNew) {
+            whyNot_[{command, flow}] = QStringLiteral("every piece's archive is on disk");
+            return {};
+        }
+        if (piece.isEmpty()) {
+            // A piece fetched and extracted first, from the Data menu.
+            piece = PieceFile(4);
+            Form().SelectByFileName(piece.toStdString());
+            Run({event(ClickRow, 500, RowAt(piece)), event(DataMenuCommand, 1, 1, 0)}, siteBase);
+            if (!hasArchive(piece) || scores(piece).isEmpty()) {
+                whyNot_[{command, flow}] = QStringLiteral("no piece could be fetched for it");
+                return {};
+            }
+        }
+        Form().SelectByFileName(piece.toStdString());
+        const int y = RowAt(piece);
+        if (flow == Fetch || flow == Extract) {
+            const TPlayerMenus& m = Seam(Form()).Menus();
+            switch (command) {
+            case EnterKey: return {event(ClickRow, 500, y), event(EnterKey)};
+            case DoubleClickRow: return {event(DoubleClickRow, 500, y)};
+            case DataMenuCommand: return {event(ClickRow, 500, y), event(DataMenuCommand, 1, 1, flow == Fetch ? 0 : 1)};
+            default:
+                return {event(RightClickRow, 500, y),
+                        event(ClickRow, 1, 1,
+                              ChoiceFor(m.OrvelListBoxPopupMenu,
+                                        flow == Fetch ? m.ForceDownloadPopupCommand : m.ForceExtractPopupCommand))};
+            }
+        }
+        // A score in the pane; the last, so that it is not the first by name.
+        TFileListBox* files = Seam(Form()).Files();
+        int score = -1;
+        for (int i = 0; i < files->count(); ++i)
+            if (files->item(i)->text().endsWith(QLatin1String(".mus"), Qt::CaseInsensitive))
+                score = i;
+        if (score < 0) {
+            whyNot_[{command, flow}] = QStringLiteral("the pane shows no score of %1").arg(piece);
+            return {};
+        }
+        switch (command) {
+        case EnterKey: return {event(ClickFile, 1, 1, score), event(EnterKey)};
+        case CtrlM: return {event(ClickFile, 1, 1, score), event(CtrlM)};
+        case DoubleClickFile: return {event(DoubleClickFile, 1, 1, score)};
+        default:
+            return {event(ClickFile, 0, 1, score),
+                    event(ClickRow, 1, 1,
+                          ChoiceFor(Seam(Form()).Menus().FileListBoxPopupMenu, Seam(Form()).Menus().PlayPopupCommand))};
+        }
+    }
+
+    // The fraction in 1/1000 of the list's height at which piece's row is.
+    int RowAt(const QString& piece) const
+    {
+        const TCatalogueListModel* model = Seam(Form()).ListModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 9).data().toString() == piece) {
+                const int y = Seam(Form()).List()->visualRect(model->index(row, 2)).center().y();
+                const int height = std::max(Seam(Form()).List()->viewport()->height() - 2, 1);
+                return std::clamp(((y - 1) * 1000 + height / 2) / height, 0, 999);
+            }
+        return 0;
     }
 
     void CheckCatalogue(const std::string& bytes, const QStringList& archives)
@@ -763,12 +1316,34 @@ private:
     TSiteReference& reference_;
     TFigures& figures_;
     TTestWindow* window_ = nullptr;
+    std::array<TFlow*, FlowKinds> flows_{};
     QWidget* lastDialog_ = nullptr;
     bool acting_ = false;
     std::array<int, FlowKinds> flowsStarted_{};
+    int refusals_ = 0;
+    QString lastRefusal_;
+    // The score the command being sent should play, and the one each play
+    // started since the last check should have played (empty: unasked).
+    QString pendingScore_;
+    std::vector<QString> plays_;
+    // The piece a running fetch took, the piece of the running extraction,
+    // whether a Cancel reached it, and every piece extracted to its end.
+    QString fetchPiece_;
+    QString extractPiece_;
+    bool extractCancelled_ = false;
+    std::set<QString> extracted_;
+    // The download dialog on screen: what it shows, since when, and whether
+    // a Cancel was given to it.
+    struct TWatch {
+        QPointer<QWidget> dialog;
+        QString face;
+        QElapsedTimer still;
+        bool cancelled = false;
+        bool overdue = false;
+    } watch_;
+    std::map<std::pair<int, int>, QString> whyNot_;
     std::map<QString, QString> walked_;
-    std::uint32_t seed_ = 0;
-    int sequence_ = 0;
+    QString label_;
 };
 
 // The offscreen platform's notes on what it cannot do would bury the
@@ -808,19 +1383,31 @@ void GuiStressTest::randomUserEvents()
     root.appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QDir().mkpath(root.ConfigDir());
     QDir().mkpath(root.DataDir());
-    // A player that does nothing: Ctrl+M starts it. Transfers that get no
-    // byte end after 5 s.
+    QDir().mkpath(root.Plays());
+    // A stand-in for Muse that records each start: the score's bytes, then
+    // its arguments, one a line, in a file that appears whole. Transfers
+    // that get no byte end after StallSeconds.
     const QString player = root.Path("muse-player");
-    WriteBytes(player, "#!/bin/sh\nexit 0\n");
+    WriteBytes(player, "#!/bin/sh\nr=$(mktemp '" + root.Plays().toStdString() +
+                           "/start.XXXXXX') || exit 1\n"
+                           "for a in \"$@\"; do score=$a; done\n"
+                           "cp -- \"$score\" \"$r.score\"\n"
+                           "printf '%s\\n' \"$@\" > \"$r.tmp\" && mv -- \"$r.tmp\" \"$r.args\"\n");
     QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    WriteBytes(root.ConfigDir() + "/orvelplayer.ini", "[orvelplayer]\nDataDir=" + root.DataDir().toStdString() +
-                                                          "\n[Muse]\nMusePath=" + player.toStdString() +
-                                                          "\nMuseOptions=33\n[Network]\nStallSeconds=5\n");
+    WriteBytes(root.ConfigDir() + "/orvelplayer.ini",
+               "[orvelplayer]\nDataDir=" + root.DataDir().toStdString() + "\n[Muse]\nMusePath=" + player.toStdString() +
+                   "\nMuseOptions=33\n[Network]\nStallSeconds=" + std::to_string(kStallSeconds) + "\n");
 
     TSiteReference reference(root.Path("reference"), kGenreRows);
     QCOMPARE(int(reference.Pieces().size()), kPieces);
-    TLocalSite calm(
-        {QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--max-seconds"), QStringLiteral("86400")});
+    // The test's own archives replace the generator's in the reference, and
+    // the sites serve them.
+    const QString ownArchives = root.Path("reference") + QStringLiteral("/archives");
+    QVERIFY(WriteOwnArchives(ownArchives));
+    const QStringList served = OwnArchiveArguments(ownArchives);
+    TLocalSite calm(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--max-seconds"),
+                                QStringLiteral("86400")} +
+                    served);
     QVERIFY(calm.IsRunning());
     TFigures figures;
     TStress stress(root, reference, figures);
@@ -831,7 +1418,14 @@ void GuiStressTest::randomUserEvents()
     const auto more = [&] {
         return sequences > 0 ? figures.sequences < sequences : clock.elapsed() < seconds * 1000LL;
     };
-    int findingsBefore = 0;
+    qsizetype findingsBefore = 0;
+    const auto replay = [&] {
+        if (figures.findings.size() > findingsBefore) {
+            findingsBefore = figures.findings.size();
+            qWarning("replay: ORVEL_STRESS_SEED=%u ORVEL_STRESS_SEQUENCES=%d QT_QPA_PLATFORM=offscreen %s", firstSeed,
+                     figures.sequences, qPrintable(QCoreApplication::applicationFilePath()));
+        }
+    };
     while (more()) {
         auto window = StartWindow();
         stress.Attach(window);
@@ -847,18 +1441,18 @@ void GuiStressTest::randomUserEvents()
         for (int i = 0; i < 6 && more(); ++i) {
             const std::uint32_t seed = firstSeed + static_cast<std::uint32_t>(figures.sequences);
             std::mt19937 rng(seed);
-            TLocalSite site(RandomSiteArguments(rng));
+            TLocalSite site(RandomSiteArguments(rng) + served);
             QVERIFY(site.IsRunning());
-            stress.SetSequence(figures.sequences + 1);
-            stress.Run(seed, site.BaseUrl());
+            stress.SetSequence(figures.sequences + 1, seed);
+            stress.Run(PlanSequence(seed), site.BaseUrl());
             stress.Check();
             stress.CheckNothingOutside();
             ++figures.sequences;
-            if (figures.findings.size() > findingsBefore) {
-                findingsBefore = int(figures.findings.size());
-                qWarning("replay: ORVEL_STRESS_SEED=%u ORVEL_STRESS_SEQUENCES=%d QT_QPA_PLATFORM=offscreen %s",
-                         firstSeed, figures.sequences, qPrintable(QCoreApplication::applicationFilePath()));
-            }
+            replay();
+        }
+        if (!more()) {
+            stress.CoverMissingWays(calm.BaseUrl());
+            replay();
         }
         window->FormDestroy();
         window.downloadDatabase->FormDestroy();
@@ -866,30 +1460,37 @@ void GuiStressTest::randomUserEvents()
     }
     stress.CheckNothingOutside();
 
-    // Every command that could start a flow started it at least once.
+    // Every command that could start a flow started it at least once, and
+    // every way of starting one was sent where it could act.
     QStringList counts;
     for (int c = 0; c < CommandCount; ++c) {
         QStringList flows;
         for (int f = 0; f < FlowKinds; ++f)
             if (figures.started[c][f] > 0)
                 flows << QStringLiteral("%1 %2").arg(figures.started[c][f]).arg(FlowNames[f]);
-        counts << QStringLiteral("  %1: sent %2, could act %3, started %4")
+        counts << QStringLiteral("  %1: sent %2, could act %3, started %4%5")
                       .arg(CommandNames[c])
                       .arg(figures.sent[c])
-                      .arg(figures.applicable[c])
-                      .arg(flows.isEmpty() ? QStringLiteral("nothing") : flows.join(", "));
-        if (figures.applicable[c] > 0 && flows.isEmpty())
+                      .arg(figures.CouldAct(c))
+                      .arg(flows.isEmpty() ? QStringLiteral("nothing") : flows.join(", "))
+                      .arg(figures.refused[c] > 0 ? QStringLiteral(", refused %1 plays").arg(figures.refused[c])
+                                                  : QString());
+        if (figures.CouldAct(c) > 0 && flows.isEmpty())
             figures.findings << QStringLiteral("%1 never started its flow").arg(CommandNames[c]);
     }
+    for (const auto& [command, flow] : kWays)
+        if (figures.couldAct[command][flow] == 0) {
+            const QString why = stress.WhyNot(command, flow);
+            figures.findings << QStringLiteral("%1 was never sent where it could start a %2%3")
+                                    .arg(CommandNames[command], FlowNames[flow],
+                                         why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+        }
     QStringList cancels;
     for (const auto& [stage, count] : figures.cancels)
-        cancels << QStringLiteral("%1 in %2").arg(count).arg(stage);
-    qInfo("stress: %d sequences, %d events, %d download dialogs, %d findings\n%s\n  cancels: %s", figures.sequences,
-          figures.events, figures.dialogs, int(figures.findings.size()), qPrintable(counts.join('\n')),
-          qPrintable(cancels.join(", ")));
-    for (const TCommand c : {CtrlU, EnterKey, DoubleClickRow, DataMenuCommand, RightClickRow})
-        if (figures.applicable[c] == 0 && figures.sequences >= 20)
-            figures.findings << QStringLiteral("%1 was never sent where it could act").arg(CommandNames[c]);
+        cancels << QStringLiteral("%1: %2").arg(stage).arg(count);
+    qInfo("stress: %d sequences, %d events, %d download dialogs, %d starts of Muse, %d findings\n%s\n  cancels: %s",
+          figures.sequences, figures.events, figures.dialogs, figures.plays, int(figures.findings.size()),
+          qPrintable(counts.join('\n')), qPrintable(cancels.join(", ")));
     QCOMPARE(figures.findings, QStringList());
 }
 

@@ -643,6 +643,25 @@ public:
               sent.isEmpty() ? "none" : qPrintable(sent.join(QStringLiteral(", "))));
     }
 
+    // A fetch of piece from a site whose archive stalls, and nothing more:
+    // the stall rule, not the test, ends it.
+    void LeaveAStallAlone(const QString& piece, const std::string& siteBase)
+    {
+        label_ = QStringLiteral("a stall left alone");
+        Seam(Form()).Filter()->clear();
+        Form().SelectByFileName(piece.toStdString());
+        QSignalSpy status(&Form(), &TOrvelPlayerForm::statusShown);
+        Run({TPlannedEvent{ClickRow, 500, RowAt(piece), 0, 200}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}},
+            siteBase);
+        if (status.isEmpty() ||
+            status.last().at(1).toString() != QStringLiteral("no answer for %1 s").arg(kStallSeconds))
+            Finding(QStringLiteral("the stalled fetch of %1 ended saying \"%2\", not \"no answer for %3 s\"")
+                        .arg(piece, status.isEmpty() ? QString() : status.last().at(1).toString())
+                        .arg(kStallSeconds));
+        Check();
+        CheckNothingOutside();
+    }
+
     // Why a way could not be sent where it could act, when it could not.
     QString WhyNot(TCommand command, TFlowKind flow) const
     {
@@ -671,6 +690,13 @@ private:
     }
 
     QString SelectedPiece() const { return QString::fromStdString(Form().SelectedFileName()); }
+
+    // A path in the data directory as a finding names it.
+    QString Short(const QString& path) const
+    {
+        const QString data = root_.DataDir() + QLatin1Char('/');
+        return path.startsWith(data) ? path.mid(data.size()) : path;
+    }
 
     void FlowStarted(TFlowKind kind)
     {
@@ -752,17 +778,17 @@ private:
             const auto file = files.find(name);
             if (file == files.end() || file->second != bytes)
                 Finding(QStringLiteral("Muse played %1, whose bytes are not what lhasa extracts from %2")
-                            .arg(score, piece));
+                            .arg(Short(score), piece));
         }
         for (const QString& score : strays)
             if (unasked > 0)
                 --unasked; // a play the test did not ask for; counted, not judged
             else
                 Finding(QStringLiteral("Muse played %1; the test had selected %2")
-                            .arg(score, selected.empty() ? QStringLiteral("nothing") : selected.front()));
+                            .arg(Short(score), selected.empty() ? QStringLiteral("nothing") : Short(selected.front())));
         if (strays.size() < qsizetype(selected.size()))
             for (const QString& score : selected)
-                Finding(QStringLiteral("the test played %1, and Muse recorded no start on it").arg(score));
+                Finding(QStringLiteral("the test played %1, and Muse recorded no start on it").arg(Short(score)));
         plays_.clear();
     }
 
@@ -967,7 +993,7 @@ private:
             figures_.started[command][flow] += flowsStarted_[flow] - startedBefore[flow];
         figures_.refused[command] += refusals_ - refusedBefore;
         if (expected == Play && refusals_ > refusedBefore)
-            Finding(QStringLiteral("%1 on %2 was refused: %3").arg(what, pendingScore_, lastRefusal_));
+            Finding(QStringLiteral("%1 on %2 was refused: %3").arg(what, Short(pendingScore_), lastRefusal_));
         else if (expected && flowsStarted_[*expected] == startedBefore[*expected])
             Finding(QStringLiteral("%1 started no %2").arg(what, FlowNames[*expected]));
         pendingScore_.clear();
@@ -1452,6 +1478,11 @@ void GuiStressTest::randomUserEvents()
         }
         if (!more()) {
             stress.CoverMissingWays(calm.BaseUrl());
+            TLocalSite stalled(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--fault"),
+                                           PieceFile(5) + QStringLiteral("=stall")} +
+                               served);
+            QVERIFY(stalled.IsRunning());
+            stress.LeaveAStallAlone(PieceFile(5), stalled.BaseUrl());
             replay();
         }
         window->FormDestroy();

@@ -17,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 using namespace orvel;
@@ -82,22 +85,28 @@ QStringList FolderFiles(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// A player that writes the arguments it was started with, one a line, to
-// the file named by its own path + ".args".
+// A player that adds a line for each start to the file named by its own
+// path + ".args": the arguments it was started with, tab-separated, in one
+// write.
 QString WriteRecordingPlayer(const QString& path)
 {
-    WriteBytes(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    WriteBytes(path, "#!/bin/sh\nIFS=$(printf '\\t')\nprintf '%s\\n' \"$*\" >> \"$0.args\"\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
-QStringList RecordedArguments(const QString& player)
+// One start as the recording player writes it.
+QString Start(const QStringList& arguments)
+{
+    return arguments.join('\t');
+}
+
+// The starts the player recorded, once there is one.
+QStringList RecordedStarts(const QString& player)
 {
     const QString file = player + ".args";
     [&] { QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file) && QFileInfo(file).size() > 0, 10000); }();
-    QString text = QString::fromStdString(ReadBytes(file));
-    text.chop(1);
-    return text.split('\n');
+    return QString::fromStdString(ReadBytes(file)).split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -226,10 +235,16 @@ void FetchFlowTest::failedFetchLeavesNothing()
     // Any message box is noted and closed, so one that should not come
     // fails the test instead of blocking it.
     CloseNextMessageBox(mismatch); // it opens over the download dialog
+    // Esc once the archive's headers have come and its body stalls.
+    QTimer cancelWhenAnnounced;
+    QObject::connect(&cancelWhenAnnounced, &QTimer::timeout, [&] {
+        if (window.downloadLzh->isVisible() && window.downloadLzh->ProgressBar->isVisible()) {
+            cancelWhenAnnounced.stop();
+            QTest::keyClick(window.downloadLzh.get(), Qt::Key_Escape);
+        }
+    });
     if (answer == "cancel")
-        AnswerModal([&](QWidget*) {
-            QTimer::singleShot(1000, [&] { QTest::keyClick(window.downloadLzh.get(), Qt::Key_Escape); });
-        });
+        cancelWhenAnnounced.start(10);
 
     Seam(window).List()->setFocus();
     QTest::keyClick(Seam(window).List(), Qt::Key_Return);
@@ -343,28 +358,32 @@ void FetchFlowTest::play()
                             "\n[Muse]\nMusePath=" + player.toStdString() + "\nMuseOptions=" + std::to_string(options) +
                             "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
     p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
+    // Three scores; the user plays the second by name.
     QDir().mkpath(p.dataDir + "/mus/a");
-    WriteBytes(p.dataDir + "/mus/a/a score.MUS", "T120");
+    for (const char* name : {"0 intro.mus", "a score.MUS", "z end.mus"})
+        WriteBytes(p.dataDir + "/mus/a/" + name, "T120");
     auto window = StartWindow();
-    QCOMPARE(Seam(window).Files()->count(), 1);
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
 
     TFileListBox* files = Seam(window).Files();
+    QCOMPARE(files->count(), 3);
     if (how == "enter") {
         files->setFocus();
+        QTest::keyClick(files, Qt::Key_Down);
         QTest::keyClick(files, Qt::Key_Return);
     } else if (how == "double click") {
-        const QPoint at = files->visualItemRect(files->item(0)).center();
+        const QPoint at = files->visualItemRect(files->item(1)).center();
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
     } else {
         window->activateWindow();
         QApplication::setActiveWindow(window.form.get());
         files->setFocus();
+        QTest::keyClick(files, Qt::Key_Down);
         QTest::keyClick(files, Qt::Key_M, Qt::ControlModifier);
     }
     QVERIFY(WaitForIdle(window));
-    QCOMPARE(RecordedArguments(player), switches + QStringList{p.dataDir + "/mus/a/a score.MUS"});
+    QCOMPARE(RecordedStarts(player), QStringList{Start(switches + QStringList{p.dataDir + "/mus/a/a score.MUS"})});
     QCOMPARE(Texts(status), QStringList({"Playing a score.MUS ..."}));
 }
 
@@ -376,13 +395,28 @@ void FetchFlowTest::playOnlyScores()
                             "\n[Muse]\nMusePath=" + player.toStdString() + "\n[PlayerForm]\nSelectedFileName=a.lzh\n");
     p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
     QDir().mkpath(p.dataDir + "/mus/a");
-    WriteBytes(p.dataDir + "/mus/a/readme.txt", "text");
+    for (const char* name : {"a.mus", "b.mus", "readme.txt"})
+        WriteBytes(p.dataDir + "/mus/a/" + name, "T120");
     auto window = StartWindow();
+    TFileListBox* files = Seam(window).Files();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QSignalSpy plays(window->findChild<TFlow*>("PlayFlow"), &TFlow::started);
+
+    // The text is selected: Play does nothing, there and then.
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_End);
+    QCOMPARE(files->FileName(), p.dataDir + "/mus/a/readme.txt");
     Seam(window).Menus().PlayCommand->trigger();
-    QTest::qWait(300);
     QCOMPARE(status.count(), 0);
-    QVERIFY(!QFileInfo::exists(player + ".args"));
+    QCOMPARE(plays.count(), 0);
+    QVERIFY(!Seam(window).Busy());
+
+    // The next command plays the score above it, and that alone.
+    QTest::keyClick(files, Qt::Key_Up);
+    Seam(window).Menus().PlayCommand->trigger();
+    QVERIFY(WaitForIdle(window));
+    QCOMPARE(RecordedStarts(player), QStringList{Start({p.dataDir + "/mus/a/b.mus"})});
+    QCOMPARE(Texts(status), QStringList({"Playing b.mus ..."}));
 }
 
 void FetchFlowTest::playThroughWine()
@@ -396,16 +430,19 @@ void FetchFlowTest::playThroughWine()
                             p.museExe.toStdString() + "\nMuseOptions=1\n[PlayerForm]\nSelectedFileName=a.lzh\n");
     p.WriteCatalogue(CatalogueLine("", "a", "Game", "   1", "a.lzh"));
     QDir().mkpath(p.dataDir + "/mus/a");
+    WriteBytes(p.dataDir + "/mus/a/0 intro.mus", "T120");
     WriteBytes(p.dataDir + "/mus/a/a.mus", "T120");
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    Seam(window).Files()->setFocus();
+    QTest::keyClick(Seam(window).Files(), Qt::Key_Down);
 
     qputenv("PATH", bin.toUtf8());
     Seam(window).Menus().PlayCommand->trigger();
     QVERIFY(WaitForIdle(window));
     QString windowsScore = p.dataDir + "/mus/a/a.mus";
     windowsScore.replace('/', '\\');
-    QCOMPARE(RecordedArguments(wine), QStringList({p.museExe, "*a", "Z:" + windowsScore}));
+    QCOMPARE(RecordedStarts(wine), QStringList{Start({p.museExe, "*a", "Z:" + windowsScore})});
 
     // Without Wine the status line says why nothing plays.
     QFile::remove(wine);
@@ -678,6 +715,11 @@ void FetchFlowTest::pieceOfAnOldArchiverFetchesExtractsAndPlays()
 
     // The files are the lhasa tool's from the same archive, byte for byte.
     QTemporaryDir reference;
+    // Removed by its bytes too: Qt cannot name the Shift_JIS file to remove it.
+    const auto removeReference = qScopeGuard([&] {
+        std::error_code ignored;
+        std::filesystem::remove_all(reference.path().toStdString(), ignored);
+    });
     QProcess lhasa;
     lhasa.setWorkingDirectory(reference.path());
     lhasa.start("lhasa", {"-xqf", s.Lzh()});
@@ -689,10 +731,17 @@ void FetchFlowTest::pieceOfAnOldArchiverFetchesExtractsAndPlays()
              ReadFile(reference.path().toStdString() + "/\x90\xe0\x96\xbe.txt"));
     QVERIFY(Seam(window).Memo()->toPlainText().contains("#title "));
 
-    // Enter on the score plays it.
-    Seam(window).Files()->setFocus();
-    QTest::keyClick(Seam(window).Files(), Qt::Key_Return);
-    QCOMPARE(RecordedArguments(player), QStringList({s.Mus() + "/m00003.mus"}));
+    // Enter on the score plays it, with another before it by name.
+    WriteBytes(s.Mus() + "/0 intro.mus", "T120");
+    QTest::keyClick(Seam(window).List(), Qt::Key_Down);
+    QTest::keyClick(Seam(window).List(), Qt::Key_Up);
+    TFileListBox* files = Seam(window).Files();
+    QCOMPARE(files->count(), 3);
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Down);
+    QTest::keyClick(files, Qt::Key_Return);
+    QVERIFY(WaitForIdle(window));
+    QCOMPARE(RecordedStarts(player), QStringList{Start({s.Mus() + "/m00003.mus"})});
 }
 
 void FetchFlowTest::errorsInHandlersAreReportedAndTheWindowGoesOn()

@@ -242,7 +242,9 @@ void SiteDialogTest::unusableStoredAddressIsReportedAndNotUsed()
     QString none;
     CloseNextMessageBox(none);
     auto again = StartWindow();
-    QTest::qWait(50);
+    // The report would have come in the start-up tick, before the catalogue
+    // is loaded: with its row selected, that moment has passed.
+    QCOMPARE(again->SelectedFileName(), std::string("a.lzh"));
     CancelPendingAnswers();
     QCOMPARE(none, QString());
 }

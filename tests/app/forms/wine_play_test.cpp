@@ -49,10 +49,11 @@ private:
         QStringList statuses;
         QString out; // the stand-in's files, without their endings
     };
-    // Plays tune.mus in the folder of piece file, in the data directory
-    // dataDir, with the given options, LOCPATH pointing at locales, the
-    // program muse standing in for Muse; the window stays open for
-    // watchMs after the start, or until a second status line comes.
+    // Plays tune.mus, the second of two scores in the folder of piece file,
+    // in the data directory dataDir, with the given options, LOCPATH
+    // pointing at locales, the program muse standing in for Muse; the window
+    // stays open for watchMs after the start, or until a second status line
+    // comes.
     Played Play(TTestProfile& p, const QString& dataDir, const QString& file, std::uint32_t options,
                 const QString& locales, const QString& muse = QStringLiteral(ORVEL_MUSE_STANDIN), int watchMs = 0);
     QString MuseExe(const TTestProfile& p) const { return p.root.filePath("Program Files/Muse/muse.exe"); }
@@ -97,6 +98,7 @@ WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir,
     const QString stem = QFileInfo(file).completeBaseName();
     const QString folder = dataDir + "/mus/" + stem;
     QDir().mkpath(folder);
+    WriteBytes(folder + "/intro.mus", "T120 o4 c");
     WriteBytes(folder + "/tune.mus", "T120 o4 cde");
     WriteBytes(p.Ini(), "[orvelplayer]\nDataDir=" + dataDir.toStdString() + "\n[Muse]\nMusePath=" +
                             MuseExe(p).toStdString() + "\nMuseOptions=" + std::to_string(options) +
@@ -109,6 +111,8 @@ WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir,
     qputenv("ORVEL_STANDIN_OUT", played.out.toUtf8());
     qputenv("LOCPATH", locales.toUtf8());
     auto window = StartWindow();
+    Seam(window).Files()->setFocus();
+    QTest::keyClick(Seam(window).Files(), Qt::Key_Down);
     [&] { QCOMPARE(Seam(window).Files()->FileName(), folder + "/tune.mus"); }();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().PlayCommand->trigger();
@@ -154,16 +158,18 @@ void WinePlayTest::play()
 
     // The first start in a new prefix takes Wine a while.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(played.out + ".argv"), 180000);
-    const QString score = dataDir + "/mus/" + QFileInfo(file).completeBaseName() + "/tune.mus";
+    // Wine's Z: drive is the root: the path with backslashes.
+    const QString root = "Z:" + QString(p.root.path()).replace('/', '\\');
+    const QString museExe = root + "\\Program Files\\Muse\\muse.exe";
+    const QString score = root + "\\" + data + "\\mus\\" + QFileInfo(file).completeBaseName() + "\\tune.mus";
     // Windows' own parsing of what Muse received gives exactly the Muse
     // path, the switches in order and the score.
     const QString argv = QString::fromUtf8(ReadBytes(played.out + ".argv"));
-    QCOMPARE(argv.split('\n', Qt::SkipEmptyParts),
-             QStringList{WineWindowsPath(MuseExe(p))} + switches + QStringList{WineWindowsPath(score)});
-    QVERIFY(QString::fromUtf8(ReadBytes(played.out + ".w")).contains(WineWindowsPath(score)));
+    QCOMPARE(argv.split('\n', Qt::SkipEmptyParts), QStringList{museExe} + switches + QStringList{score});
+    QVERIFY(QString::fromUtf8(ReadBytes(played.out + ".w")).contains(score));
     // The ANSI command line, as Muse reads it, holds the score's path in
     // code page 932: the kanji as its two Shift_JIS bytes, not as "?".
-    QByteArray ansiScore = WineWindowsPath(score).toUtf8();
+    QByteArray ansiScore = score.toUtf8();
     ansiScore.replace(Kyoku.toUtf8(), "\x8B\xC8");
     const QByteArray ansi = QByteArray::fromStdString(ReadBytes(played.out + ".a"));
     QVERIFY2(ansi.contains(ansiScore), ansi.toHex(' ').constData());
@@ -177,8 +183,15 @@ void WinePlayTest::kanjiPathWithoutJapaneseLocaleStartsNothing()
              QStringList({"Cannot play tune.mus: Muse receives a path with non-ASCII characters intact only in a "
                           "Japanese locale, and none is installed; generate the ja_JP.UTF-8 locale (sudo "
                           "dpkg-reconfigure locales) and play it again."}));
-    // Nothing was started: no record appears.
-    QTest::qWait(3000);
+    // Nothing was started. A play that starts comes next; once it has
+    // recorded its start and every Wine process of the prefix has ended, a
+    // start of the first would have been recorded too.
+    const Played next = Play(p, p.dataDir, "tune.lzh", 0, noLocales_);
+    QCOMPARE(next.statuses, QStringList({"Playing tune.mus ..."}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(next.out + ".argv"), 180000);
+    QProcess server;
+    server.start("wineserver", {"-w"});
+    QVERIFY(server.waitForFinished(180000));
     QVERIFY(!QFileInfo::exists(played.out + ".argv"));
 }
 

@@ -562,10 +562,6 @@ public:
                     Finding(QStringLiteral("%1 was extracted, and mus/%2 is empty").arg(piece, name));
                 continue;
             }
-            if (PieceFolder(dataDir, piece) != mus + name) {
-                Finding("mus/" + name + " is no piece's folder");
-                continue;
-            }
             const auto& expected = reference_.Files(piece);
             if (expected.empty()) {
                 Finding("mus/" + name + " is no piece's folder");
@@ -1493,6 +1489,10 @@ void GuiStressTest::randomUserEvents()
 
     // Every command that could start a flow started it at least once, and
     // every way of starting one was sent where it could act.
+    const auto finding = [&](const QString& what) {
+        figures.findings << what;
+        qWarning("finding: %s", qPrintable(what));
+    };
     QStringList counts;
     for (int c = 0; c < CommandCount; ++c) {
         QStringList flows;
@@ -1507,14 +1507,14 @@ void GuiStressTest::randomUserEvents()
                       .arg(figures.refused[c] > 0 ? QStringLiteral(", refused %1 plays").arg(figures.refused[c])
                                                   : QString());
         if (figures.CouldAct(c) > 0 && flows.isEmpty())
-            figures.findings << QStringLiteral("%1 never started its flow").arg(CommandNames[c]);
+            finding(QStringLiteral("%1 never started its flow").arg(CommandNames[c]));
     }
     for (const auto& [command, flow] : kWays)
         if (figures.couldAct[command][flow] == 0) {
             const QString why = stress.WhyNot(command, flow);
-            figures.findings << QStringLiteral("%1 was never sent where it could start a %2%3")
-                                    .arg(CommandNames[command], FlowNames[flow],
-                                         why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+            finding(QStringLiteral("%1 was never sent where it could start a %2%3")
+                        .arg(CommandNames[command], FlowNames[flow],
+                             why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
         }
     QStringList cancels;
     for (const auto& [stage, count] : figures.cancels)

@@ -1238,7 +1238,8 @@ private:
             Form().SelectByFileName(piece.toStdString());
             Run({event(ClickRow, 500, RowAt(piece)), event(DataMenuCommand, 1, 1, 0)}, siteBase);
             if (!hasArchive(piece) || scores(piece).isEmpty()) {
-                whyNot_[{command, flow}] = QStringLiteral("no piece could be fetched for it");
+                whyNot_[{command, flow}] =
+                    QStringLiteral("%1 was fetched and extracted, and its folder holds no score").arg(piece);
                 return {};
             }
         }

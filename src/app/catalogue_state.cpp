@@ -3,6 +3,8 @@
 #include "app/list_columns.h"
 #include "base/atomic_file.h"
 #include "base/names.h"
+#include "base/orvel_error.h"
+#include "base/text_lines.h"
 #include "base/utf8_text.h"
 
 #include <QDir>
@@ -63,6 +65,18 @@ void TCatalogueState::Load()
     RemoveStaleTemporaries(dataDir_.toStdString(), FolderEntries(dataDir_), {"orveldatabase.csv"});
 
     ++version_;
+    newPieces_.clear();
+    try {
+        if (QFileInfo(NewPiecesFileName()).isFile()) {
+            const std::string text = ReadWholeFile(NewPiecesFileName().toStdString());
+            TLineReader lines(text);
+            for (std::string_view line; lines.Next(line);)
+                if (!line.empty())
+                    newPieces_.emplace_back(line);
+        }
+    } catch (const TOrvelError&) {
+        newPieces_.clear(); // none known: the next update tells them again
+    }
     if (QFileInfo(DatabaseFileName()).isFile())
         master_.LoadFromFile(DatabaseFileName().toStdString());
     master_.CorrectMarks(std::unordered_set<std::string>(lzh.begin(), lzh.end()));
@@ -70,6 +84,7 @@ void TCatalogueState::Load()
 
 void TCatalogueState::Restore()
 {
+    newOnly_ = false;
     headerSorted_ = false;
     sortAscending_ = false;
     display_.Assign(master_);
@@ -79,6 +94,14 @@ void TCatalogueState::Restore()
 void TCatalogueState::Filter(std::string_view query)
 {
     ShowMatching(query, headerSorted_ ? ListColumn(sortColumn_).field : -1, sortAscending_);
+}
+
+void TCatalogueState::ShowNewPieces()
+{
+    newOnly_ = true;
+    headerSorted_ = false;
+    sortAscending_ = false;
+    Filter({});
 }
 
 void TCatalogueState::SortByColumn(int column)
@@ -118,8 +141,14 @@ void TCatalogueState::ShowMatching(std::string_view query, int sortField, bool a
             order[i] = static_cast<int>(i);
     }
     display_.Clear();
-    for (const int i : finder_.Find(query, order))
-        display_.Add(TOrvelDBRecord::CloneRecord(master_.GetRecord(i)));
+    std::unordered_set<std::string_view> scope;
+    if (newOnly_)
+        scope.insert(newPieces_.begin(), newPieces_.end());
+    for (const int i : finder_.Find(query, order)) {
+        const TOrvelDBRecord& record = master_.GetRecord(i);
+        if (!newOnly_ || scope.count(record.GetField(File)))
+            display_.Add(TOrvelDBRecord::CloneRecord(record));
+    }
     emit rowsReset();
 }
 
@@ -186,14 +215,19 @@ void TCatalogueState::CarryMarksOver(TOrvelDatabase& downloaded) const
     downloaded.CorrectMarks(std::unordered_set<std::string>(lzh.begin(), lzh.end()));
 }
 
-void TCatalogueState::Replace(const TOrvelDatabase& merged)
+void TCatalogueState::Replace(const TOrvelDatabase& merged, std::vector<std::string> added)
 {
     ++version_;
     master_.Assign(merged);
+    newPieces_ = std::move(added);
     // Both copies get the same bytes, each replaced atomically.
     const std::string text = master_.ToText();
     WriteFileAtomically(DatabaseFileName().toStdString(), text);
     WriteFileAtomically((dataDir_ + QStringLiteral("orveldatabase.csv")).toStdString(), text);
+    std::string names;
+    for (const std::string& file : newPieces_)
+        names += file + '\n';
+    WriteFileAtomically(NewPiecesFileName().toStdString(), names);
 }
 
 } // namespace orvel

@@ -45,15 +45,26 @@ public:
     // The start-up work on the catalogue: the temporary files of saves that
     // were killed midway are removed, the catalogue file is loaded when
     // there is one, and the marks are made to agree with lzh/ (in memory
-    // only). Throws TOrvelError for a file that cannot be read or a bad line;
+    // only); the new pieces of the last update are read (a file that cannot
+    // be read counts as none). Throws TOrvelError for a file that cannot be read or a bad line;
     // the records before it stay loaded, and nothing else is done.
     void Load();
     // The shown catalogue becomes a copy of the full one, in its own order:
-    // no filter, no sort.
+    // no filter, no sort, the whole catalogue.
     void Restore();
-    // The shown catalogue becomes the full one's records whose title,
-    // author, genre or file holds query (TCatalogueFinder; all for an empty
-    // one), in the full one's order or the header sort's. Fast enough for
+    // The shown catalogue becomes the pieces the last update added, in the
+    // full one's order; the filter and the header sort then work within
+    // them until Restore.
+    void ShowNewPieces();
+    bool ShowsNewPieces() const { return newOnly_; }
+    // The archive names of the pieces the last successful update added,
+    // kept in the data directory ("orvelnewpieces.txt") from one run to
+    // the next.
+    const std::vector<std::string>& NewPieces() const { return newPieces_; }
+    // The shown catalogue becomes the full one's records (the new pieces'
+    // while they are shown) whose title, author, genre or file holds query
+    // (TCatalogueFinder; all for an empty one), in the full one's order or
+    // the header sort's. Fast enough for
     // every keystroke: the fields are folded, and the full catalogue
     // sorted, once for all.
     void Filter(std::string_view query);
@@ -100,10 +111,12 @@ public:
     // to replace the full one.
     void CarryMarksOver(TOrvelDatabase& downloaded) const;
     // The full catalogue becomes a copy of merged, and is written to the
-    // configuration folder and, as a copy, to the data directory. Throws
+    // configuration folder and, as a copy, to the data directory; added:
+    // the pieces the update added, written beside the copy. Throws
     // TOrvelError when a file cannot be written; the full catalogue is
     // replaced all the same.
-    void Replace(const TOrvelDatabase& merged);
+    void Replace(const TOrvelDatabase& merged, std::vector<std::string> added);
+    QString NewPiecesFileName() const { return dataDir_ + QStringLiteral("orvelnewpieces.txt"); }
 
 signals:
     // The shown rows were replaced: filled, sorted, filtered.
@@ -121,6 +134,8 @@ private:
     QString musDir_;
     TOrvelDatabase master_;
     TOrvelDatabase display_;
+    std::vector<std::string> newPieces_;
+    bool newOnly_ = false;
     int sortColumn_ = 0;
     bool sortAscending_ = false;
     // The shown rows are in the header sort's order (else the full one's).

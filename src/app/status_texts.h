@@ -81,13 +81,28 @@ inline QString MuseCrashedText(const QString& why)
     return QStringLiteral("Muse crashed") + (why.isEmpty() ? QString() : ": " + why);
 }
 
+// The end of a batch of fetches: "Fetched 135 of 137 pieces; 2 failed".
+inline QString BatchEndedText(int fetched, int count, const QString& tail)
+{
+    return QStringLiteral("Fetched %L1 of %L2 pieces").arg(fetched).arg(count) +
+           (tail.isEmpty() ? QString() : QStringLiteral("; ") + tail);
+}
+// Why a command that would update or fetch must wait.
+inline QString BatchBusyText(const QString& where)
+{
+    return QStringLiteral("Fetching the shown pieces (%1): update or fetch once that has ended, or cancel it.")
+        .arg(where);
+}
+
 // Whether a status line text tells of a failure, which stays reachable
 // after the line has cleared.
 inline bool IsFailureText(const QString& text)
 {
     return text.contains(QLatin1String("!!! FAILED !!!")) || text.startsWith(QLatin1String("Cannot play ")) ||
            text.startsWith(QLatin1String("Muse did not start")) || text.startsWith(QLatin1String("Muse ended")) ||
-           text.startsWith(QLatin1String("Muse crashed"));
+           text.startsWith(QLatin1String("Muse crashed")) ||
+           (text.startsWith(QLatin1String("Fetched ")) &&
+            (text.endsWith(QLatin1String(" failed")) || text.endsWith(QLatin1String("; stopped"))));
 }
 
 } // namespace orvel

@@ -2,6 +2,23 @@
 
 namespace orvel {
 
+bool TFailure::EndsEveryFetch() const
+{
+    switch (kind) {
+    case FailureKind::SiteAddress:
+    case FailureKind::SlowLookup:
+    case FailureKind::Stalled:
+    case FailureKind::TooSlow:
+    case FailureKind::ProxyRefused:
+    case FailureKind::ProxyNotFound:
+    case FailureKind::ProxyClosed:
+    case FailureKind::ProxyError:
+    case FailureKind::WriteFailed:
+    case FailureKind::Error: return true;
+    default: return SiteUnreachable();
+    }
+}
+
 bool TFailure::SiteUnreachable() const
 {
     switch (kind) {
@@ -60,6 +77,7 @@ QString Reason(const TFailure& f)
     case FailureKind::MemberTooLarge: return QStringLiteral("a member is larger than 256 MiB");
     case FailureKind::NothingWritten: return QStringLiteral("no member could be written safely");
     case FailureKind::NoFolder: return QStringLiteral("the piece's folder cannot be made");
+    case FailureKind::UnsafeName: return QStringLiteral("%1 is no plain file name").arg(f.subject);
     case FailureKind::MuseRefused:
     case FailureKind::MuseNotStarted:
     case FailureKind::Error: return f.detail;

@@ -41,6 +41,7 @@ enum class FailureKind {
     MemberTooLarge,   // extraction: past the bound one extraction may write
     NothingWritten,   // extraction: no member could be written safely
     NoFolder,         // extraction: the piece's folder cannot be made
+    UnsafeName,       // subject: a catalogue file name that names no plain file
     MuseRefused,      // detail: why Muse is not started
     MuseNotStarted,   // detail: why Muse did not start
     Error,            // detail: the program's own error message (the error report shows it)
@@ -59,6 +60,10 @@ struct TFailure {
     // No answer came from the site at all: no host, refused, closed at
     // once, silent.
     bool SiteUnreachable() const;
+    // What fails one fetch fails the next as well: the site or its proxy
+    // does not answer, or answers too slowly; the disk is full; the
+    // program's own error.
+    bool EndsEveryFetch() const;
 
     static TFailure Of(FailureKind kind, QString subject = {}, QString detail = {}, qint64 number = 0,
                        qint64 total = -1)

@@ -34,6 +34,9 @@ public:
 signals:
     // done of total units (bytes); total -1 when not known yet.
     void progress(qint64 done, qint64 total);
+    // What the job does now, in the user's words, for a job that does one
+    // thing after another ("Fetching 3 of 137: m00710.lzh").
+    void described(const QString& text);
     void finished(const orvel::TFailure& result);
 
 protected:

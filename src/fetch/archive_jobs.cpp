@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <filesystem>
 #include <exception>
 
 namespace orvel {
@@ -102,15 +103,26 @@ void TExtractJob::Stop()
 void TExtractJob::Run()
 {
     progressTimer_->start();
+    // The piece's folder is made here when missing, and goes again on the
+    // worker when the extraction fails or is cancelled: after the worker has
+    // removed its own temporary files, so nothing races the removal.
+    std::error_code error;
+    const std::filesystem::path folder(folder_);
+    const bool madeFolder =
+        !std::filesystem::is_directory(folder, error) && std::filesystem::create_directory(folder, error);
     RunOnWorker<int>(
         this,
-        [archive = archivePath_, folder = folder_, control = control_] {
+        [archive = archivePath_, folder, madeFolder, control = control_] {
+            int result = UnlhaDamaged;
             try {
-                return ExtractArchive(archive, folder, control.get());
+                result = ExtractArchive(archive, folder.string(), control.get());
             } catch (const std::exception&) {
                 // Out of memory in a decoder: the archive is not extracted.
-                return int(UnlhaDamaged);
             }
+            std::error_code ignored;
+            if (result != UnlhaOk && madeFolder)
+                std::filesystem::remove(folder, ignored); // only an empty folder
+            return result;
         },
         [this](int result) {
             progressTimer_->stop();

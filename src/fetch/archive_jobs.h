@@ -37,8 +37,9 @@ private:
     QTimer* progressTimer_;
 };
 
-// Extracts an archive into an existing folder on a worker thread (Unlha's
-// e command); a cancelled extraction leaves nothing of itself. Fails with
+// Extracts an archive into a piece's folder on a worker thread (Unlha's
+// e command); the folder is made when missing. A failed or cancelled
+// extraction leaves nothing of itself, nor a folder it made. Fails with
 // the extraction's reason (NotAnArchive, MemberDamaged, MemberTooLarge, ...).
 class TExtractJob : public TJob {
     Q_OBJECT

@@ -36,6 +36,10 @@ void TJobStatus::Run(TJob& job, const QString& text)
     text_ = text;
     Progress(0, -1);
     connect(&job, &TJob::progress, this, &TJobStatus::Progress);
+    connect(&job, &TJob::described, this, [this](const QString& described) {
+        text_ = described;
+        Bar->setFormat(Bar->maximum() > 0 ? text_ + QStringLiteral(" %p%") : text_);
+    });
     connect(&job, &TJob::finished, this, [this, &job] {
         disconnect(&job, nullptr, this, nullptr);
         if (job_ == &job) {

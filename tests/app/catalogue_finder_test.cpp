@@ -141,7 +141,7 @@ TEST(CatalogueFinder, ShownRecordsFollowTheCatalogueItsSortAndItsMarks)
     // A new catalogue is found in at once.
     TOrvelDatabase merged;
     merged.LoadFromText(",,Echo,Game,Ann,2008/01/02,\"  1:23\",\" 4\",\"  12\",\"   5\",e.lzh\r\n");
-    state.Replace(merged);
+    state.Replace(merged, {});
     state.ShowMatching("ann", Title, true);
     EXPECT_THAT(ShownFiles(state), ElementsAre("e.lzh"));
 }

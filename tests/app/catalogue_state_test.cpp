@@ -156,17 +156,32 @@ TEST(CatalogueState, ReplaceSavesBothCopies)
     downloaded.LoadFromText(Line("", "   2", "b.lzh") + Line("", "   1", "a.lzh"));
     f.state.CarryMarksOver(downloaded);
     EXPECT_THAT(Column(downloaded, File), ElementsAre("gone.lzh", "b.lzh", "a.lzh"));
-    f.state.Replace(downloaded);
+    f.state.Replace(downloaded, {"b.lzh"});
     EXPECT_THAT(Column(f.state.MasterDatabase(), File), ElementsAre("gone.lzh", "b.lzh", "a.lzh"));
     const std::string text = f.state.MasterDatabase().ToText();
     EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()), text);
     EXPECT_EQ(ReadFile((f.state.DataDir() + "orveldatabase.csv").toStdString()), text);
+    EXPECT_EQ(ReadFile((f.state.DataDir() + "orvelnewpieces.txt").toStdString()), "b.lzh\n");
+
+    // The new pieces are a view of their own, kept for the next run.
+    f.state.ShowNewPieces();
+    EXPECT_THAT(Column(f.state.DisplayDatabase(), File), ElementsAre("b.lzh"));
+    f.state.Filter("a.lzh");
+    EXPECT_THAT(Column(f.state.DisplayDatabase(), File), ElementsAre());
+    TCatalogueState next;
+    next.SetConfigDir(f.root.filePath("config"));
+    next.SetDataDir(f.root.filePath("data"));
+    next.Load();
+    EXPECT_THAT(next.NewPieces(), ElementsAre("b.lzh"));
+    next.Restore();
+    EXPECT_FALSE(next.ShowsNewPieces());
+    EXPECT_EQ(next.DisplayDatabase().Count(), 3);
 
     // A copy that cannot be written is an error; the first one is written.
     QDir(f.state.DataDir()).removeRecursively();
     TOrvelDatabase smaller;
     smaller.LoadFromText(Line("", "   1", "a.lzh"));
-    EXPECT_THROW(f.state.Replace(smaller), TOrvelError);
+    EXPECT_THROW(f.state.Replace(smaller, {}), TOrvelError);
     EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()), smaller.ToText());
 }
 

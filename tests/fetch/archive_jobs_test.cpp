@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -79,8 +80,8 @@ TEST(SaveArchiveJob, ReplacesTheFileOrLeavesItAsItWas)
 TEST(ExtractJob, ExtractsOrSaysWhyNot)
 {
     QTemporaryDir dir;
+    // The piece's folder is made when missing.
     const QString folder = dir.filePath("tune");
-    QDir().mkdir(folder);
     {
         TExtractJob job(ORVEL_FIXTURES_DIR "/lzh/level2.lzh", folder.toStdString());
         EXPECT_EQ(RunToEnd(job).kind, FailureKind::None);
@@ -90,20 +91,25 @@ TEST(ExtractJob, ExtractsOrSaysWhyNot)
         const char* fixture;
         FailureKind kind;
         const char* reason;
+        bool folderKept; // the members read before the fault stay
     };
     const Case cases[] = {
-        {"tune.mml", FailureKind::NotAnArchive, "the file is not an LZH archive"},
-        {"crc_error.lzh", FailureKind::MemberDamaged, "a member's CRC does not match"},
-        {"truncated.lzh", FailureKind::ArchiveDamaged, "the archive ends inside a member or is damaged"},
+        {"tune.mml", FailureKind::NotAnArchive, "the file is not an LZH archive", false},
+        {"crc_error.lzh", FailureKind::MemberDamaged, "a member's CRC does not match", true},
+        {"truncated.lzh", FailureKind::ArchiveDamaged, "the archive ends inside a member or is damaged", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const QString empty = dir.filePath(c.fixture) + ".out";
-        QDir().mkdir(empty);
-        TExtractJob job(std::string(ORVEL_FIXTURES_DIR "/lzh/") + c.fixture, empty.toStdString());
+        const QString missing = dir.filePath(c.fixture) + ".out";
+        TExtractJob job(std::string(ORVEL_FIXTURES_DIR "/lzh/") + c.fixture, missing.toStdString());
         const TFailure result = RunToEnd(job);
         EXPECT_EQ(result.kind, c.kind);
         EXPECT_EQ(Reason(result), QString(c.reason));
+        // No folder is left where nothing could be extracted.
+        EXPECT_EQ(QFileInfo::exists(missing), c.folderKept);
+        if (c.folderKept) {
+            EXPECT_FALSE(Entries(missing).isEmpty());
+        }
     }
     // Cancelled before it starts: nothing is written.
     const QString untouched = dir.filePath("untouched");
@@ -144,6 +150,19 @@ TEST(ExtractJob, ACancelledExtractionOfA200MiBArchiveLeavesTheFolderAsItWas)
         QThreadPool::globalInstance()->waitForDone();
         EXPECT_EQ(Entries(folder), QStringList({"first.txt", "notes.txt"}));
         EXPECT_EQ(ReadFile((folder + "/first.txt").toStdString()), "an earlier first.txt");
+    }
+    // A folder the extraction made goes with it, whenever the Cancel comes.
+    for (const int cancelAfter : {0, 1 << 20}) {
+        SCOPED_TRACE(cancelAfter);
+        const QString made = dir.filePath("made");
+        TExtractJob job(dir.filePath("large.lzh").toStdString(), made.toStdString());
+        QObject::connect(&job, &TJob::progress, [&](qint64 written, qint64) {
+            if (written >= cancelAfter)
+                job.Cancel();
+        });
+        EXPECT_EQ(RunToEnd(job).kind, FailureKind::Cancelled);
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_FALSE(QFileInfo::exists(made));
     }
 }
 

@@ -7,9 +7,6 @@
 #include "base/job.h"
 #include "base/utf8_text.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace orvel {
 
 TExtractFlow::TExtractFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, QObject* parent)
@@ -31,7 +28,6 @@ void TExtractFlow::Start(const std::string& file)
         Extracted(TFailure::Of(FailureKind::NoFolder));
         return;
     }
-    madeFolder_ = !QFileInfo(folder_).isDir() && QDir().mkdir(folder_);
     job_ = jobs_.Extract(state_.ArchivePath(file), folder_);
     window_.ShowBackgroundJob(*job_, QStringLiteral("Extracting %1").arg(FromUtf8(file)));
     connect(job_.get(), &TJob::finished, this, &TExtractFlow::Extracted);
@@ -48,9 +44,6 @@ void TExtractFlow::Extracted(const TFailure& result)
     if (job_)
         job_.release()->deleteLater();
     if (result.Failed()) {
-        // A folder made for files that never came goes again.
-        if (madeFolder_)
-            QDir().rmdir(folder_);
         window_.ShowStatus(ExtractFailedText(file_), Reason(result));
     }
     // The piece's folder is shown with its row selected, also when the user

@@ -37,7 +37,6 @@ private:
     TJobFactory& jobs_;
     std::string file_;
     QString folder_;
-    bool madeFolder_ = false;
     std::unique_ptr<TJob> job_;
 };
 

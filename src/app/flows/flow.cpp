@@ -6,27 +6,40 @@ bool TFlowRunner::Run(TFlow& flow, const std::function<void()>& start)
 {
     if (running_)
         return false;
-    running_ = &flow;
-    connection_ = connect(&flow, &TFlow::finished, this, &TFlowRunner::Finished);
+    return Start(running_, flow, connection_, start);
+}
+
+bool TFlowRunner::RunInBackground(TFlow& flow, const std::function<void()>& start)
+{
+    if (running_ || background_)
+        return false;
+    return Start(background_, flow, backgroundConnection_, start);
+}
+
+bool TFlowRunner::Start(TFlow*& slot, TFlow& flow, QMetaObject::Connection& connection,
+                        const std::function<void()>& start)
+{
+    slot = &flow;
+    connection = connect(&flow, &TFlow::finished, this, [this, &slot, &connection] { Finished(slot, connection); });
     emit busyChanged(true);
     try {
         start();
     } catch (...) {
         // A flow that could not start is not running.
-        if (running_ == &flow)
-            Finished();
+        if (slot == &flow)
+            Finished(slot, connection);
         throw;
     }
-    if (running_ == &flow && !flow.IsRunning())
-        Finished(); // it had nothing to do
+    if (slot == &flow && !flow.IsRunning())
+        Finished(slot, connection); // it had nothing to do
     return true;
 }
 
-void TFlowRunner::Finished()
+void TFlowRunner::Finished(TFlow*& slot, QMetaObject::Connection& connection)
 {
-    disconnect(connection_);
-    running_ = nullptr;
-    emit busyChanged(false);
+    disconnect(connection);
+    slot = nullptr;
+    emit busyChanged(running_ != nullptr || background_ != nullptr);
 }
 
 } // namespace orvel

@@ -42,8 +42,11 @@ private:
     bool running_ = false;
 };
 
-// The one busy state of the window: at most one flow runs; a command that
-// would start another is refused. The window enables its commands from it.
+// The one busy state of the window: at most one flow runs in the
+// foreground, and a command that would start another is refused; beside it
+// at most one runs in the background (a batch of fetches), while the window
+// stays free for what does not write (browsing, reading, playing). The
+// window enables its commands from it.
 class TFlowRunner : public QObject {
     Q_OBJECT
 public:
@@ -51,18 +54,26 @@ public:
 
     bool IsBusy() const { return running_ != nullptr; }
     TFlow* Running() const { return running_; }
-    // Calls start, which starts flow, unless a flow runs already (false).
-    // Busy until flow finishes; also when start finishes it at once.
+    TFlow* Background() const { return background_; }
+    // Calls start, which starts flow, unless a flow runs in the foreground
+    // already (false). Busy until flow finishes; also when start finishes
+    // it at once.
     bool Run(TFlow& flow, const std::function<void()>& start);
+    // The same in the background, refused while any flow runs.
+    bool RunInBackground(TFlow& flow, const std::function<void()>& start);
 
 signals:
+    // The foreground or the background changed.
     void busyChanged(bool busy);
 
 private:
-    void Finished();
+    bool Start(TFlow*& slot, TFlow& flow, QMetaObject::Connection& connection, const std::function<void()>& start);
+    void Finished(TFlow*& slot, QMetaObject::Connection& connection);
 
     TFlow* running_ = nullptr;
+    TFlow* background_ = nullptr;
     QMetaObject::Connection connection_;
+    QMetaObject::Connection backgroundConnection_;
 };
 
 } // namespace orvel

@@ -31,9 +31,10 @@ public:
     // button, while the window stays free to use.
     virtual void ShowBackgroundJob(TJob& job, const QString& text) = 0;
 
-    // Asks a yes-or-no question, No the default; answer runs with the
-    // user's answer. name: the question's object name.
-    virtual void Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer) = 0;
+    // Asks a yes-or-no question, No the default unless yesByDefault; answer
+    // runs with the user's answer. name: the question's object name.
+    virtual void Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer,
+                     bool yesByDefault = false) = 0;
     // Tells the user message; closed runs once the box is closed.
     virtual void Tell(const QString& message, std::function<void()> closed) = 0;
     // The program's standard error report.

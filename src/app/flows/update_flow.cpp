@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace orvel {
 
@@ -102,17 +103,17 @@ void TUpdateFlow::ReplaceCatalogue()
     for (int i = 0; i < state_.MasterDatabase().Count(); ++i)
         before.insert(state_.MasterDatabase().GetRecord(i).GetField(File));
     std::unordered_set<std::string_view> after;
-    int added = 0;
+    std::vector<std::string> added;
     for (int i = 0; i < downloaded.Count(); ++i) {
         const std::string_view file = downloaded.GetRecord(i).GetField(File);
         if (after.insert(file).second && !before.count(file))
-            ++added;
+            added.emplace_back(file);
     }
     const int gone = static_cast<int>(
         std::count_if(before.begin(), before.end(), [&](std::string_view f) { return !after.count(f); }));
-    const QString changes = UpdateChangesText(added, gone);
+    const QString changes = UpdateChangesText(static_cast<int>(added.size()), gone);
     try {
-        state_.Replace(downloaded);
+        state_.Replace(downloaded, std::move(added));
     } catch (const TOrvelError& e) {
         // The catalogue in memory is the new one; a file that could not be
         // written is reported, and the list keeps its rows.

@@ -1,5 +1,6 @@
 #include "app/forms/PlayerForm.h"
 
+#include "app/flows/batch_fetch.h"
 #include "app/flows/extract_flow.h"
 #include "app/flows/fetch_flow.h"
 #include "app/flows/flow.h"
@@ -74,6 +75,13 @@ void TOrvelPlayerForm::CreateFlows()
     fetchFlow_ = new TFetchFlow(*this, state_, jobs_, *extractFlow_, this);
     updateFlow_ = new TUpdateFlow(*this, state_, jobs_, this);
     playFlow_ = new TPlayFlow(*this, this);
+    batchFlow_ = new TBatchFetchFlow(*this, state_, jobs_, this);
+    batchFlow_->setObjectName(QStringLiteral("BatchFetchFlow"));
+    // A piece the batch fetched while its folder is shown: shown anew.
+    connect(batchFlow_, &TBatchFetchFlow::pieceDone, this, Reported([this](const QString& file) {
+                if (FromUtf8(SelectedFileName()) == file)
+                    ShowFolder(MusicFolderFor(SelectedFileName()));
+            }));
     extractFlow_->setObjectName(QStringLiteral("ExtractFlow"));
     fetchFlow_->setObjectName(QStringLiteral("FetchFlow"));
     updateFlow_->setObjectName(QStringLiteral("UpdateFlow"));
@@ -177,6 +185,8 @@ void TOrvelPlayerForm::ConnectCommands()
     on(m.UpdateDatabaseCommand, &TOrvelPlayerForm::UpdateDatabaseCommandClick);
     on(m.SearchCommand, &TOrvelPlayerForm::SearchCommandClick);
     on(m.RestoreDatabaseCommand, &TOrvelPlayerForm::RestoreDatabaseCommandClick);
+    on(m.ShowNewPiecesCommand, &TOrvelPlayerForm::ShowNewPiecesCommandClick);
+    on(m.FetchShownPiecesCommand, &TOrvelPlayerForm::FetchShownPiecesCommandClick);
     on(m.ForceDownloadCommand, &TOrvelPlayerForm::ForceDownloadCommandClick);
     on(m.ForceExtractCommand, &TOrvelPlayerForm::ForceExtractCommandClick);
     on(m.PlayCommand, &TOrvelPlayerForm::PlayCommandClick);
@@ -217,7 +227,13 @@ void TOrvelPlayerForm::ConnectCommands()
         }
     });
     auto* clearFilter = new QShortcut(QKeySequence(Qt::Key_Escape), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(clearFilter, &QShortcut::activated, FilterEdit, &QLineEdit::clear);
+    connect(clearFilter, &QShortcut::activated, this, Reported([this] {
+                // Back to the whole catalogue, also from the new pieces.
+                if (state_.ShowsNewPieces())
+                    RestoreDatabase();
+                else
+                    FilterEdit->clear();
+            }));
     // Enter or Down goes on to the rows found, where Enter fetches.
     auto* toList = new QShortcut(QKeySequence(Qt::Key_Down), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
     connect(toList, &QShortcut::activated, OrvelListBox, [this] { OrvelListBox->setFocus(); });
@@ -269,6 +285,24 @@ void TOrvelPlayerForm::closeEvent(QCloseEvent* event)
     if (runner_->IsBusy()) {
         closeRequested_ = true;
         event->ignore();
+        return;
+    }
+    if (runner_->Background()) {
+        // A batch in the background: the user decides whether it stops.
+        event->ignore();
+        if (closeRequested_)
+            return;
+        Ask(
+            QStringLiteral("StopBatchQuestion"),
+            QStringLiteral("OrvelPlayer is fetching the shown pieces (%1). Stop fetching and quit?")
+                .arg(batchFlow_->Where()),
+            [this](bool yes) {
+                if (!yes || !runner_->Background())
+                    return;
+                closeRequested_ = true;
+                batchFlow_->Cancel();
+            },
+            true);
         return;
     }
     QMainWindow::closeEvent(event);
@@ -385,12 +419,13 @@ void TOrvelPlayerForm::ShowBackgroundJob(TJob& job, const QString& text)
     JobStatus->Run(job, text);
 }
 
-void TOrvelPlayerForm::Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer)
+void TOrvelPlayerForm::Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer,
+                           bool yesByDefault)
 {
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("OrvelPlayer"), question,
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(name);
-    box->setDefaultButton(QMessageBox::No);
+    box->setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
             Reported([answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); }));
@@ -429,13 +464,22 @@ void TOrvelPlayerForm::ClearStatusTimerTimer()
 
 bool TOrvelPlayerForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click on a cleared status line shows the last failure again.
-    if (watched == statusBar() && event->type() == QEvent::MouseButtonRelease && StatusText->text().isEmpty() &&
-        !lastFailure_.first.isEmpty()) {
-        StatusText->setText(lastFailure_.first);
-        StatusDetail->SetFullText(lastFailure_.second);
-        StatusText->setToolTip(lastFailure_.second);
-        ClearStatusTimer->start();
+    if (watched == statusBar() && event->type() == QEvent::MouseButtonRelease) {
+        RunReported([this] {
+            const QString shown = StatusText->text();
+            if (shown == UpdateSucceededText() && !state_.NewPieces().empty()) {
+                // "12 new pieces": which ones.
+                ShowNewPieces();
+            } else if (shown.startsWith(QLatin1String("Fetched ")) && !batchFlow_->Failures().empty()) {
+                ShowBatchFailures();
+            } else if (shown.isEmpty() && !lastFailure_.first.isEmpty()) {
+                // A click on a cleared status line shows the last failure.
+                StatusText->setText(lastFailure_.first);
+                StatusDetail->SetFullText(lastFailure_.second);
+                StatusText->setToolTip(lastFailure_.second);
+                ClearStatusTimer->start();
+            }
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -533,6 +577,16 @@ void TOrvelPlayerForm::SearchCommandClick()
     }
 }
 
+void TOrvelPlayerForm::ShowNewPiecesCommandClick()
+{
+    ShowNewPieces();
+}
+
+void TOrvelPlayerForm::FetchShownPiecesCommandClick()
+{
+    FetchShownPieces();
+}
+
 void TOrvelPlayerForm::UpdateDatabaseCommandClick()
 {
     UpdateDatabase();
@@ -581,8 +635,58 @@ void TOrvelPlayerForm::MuseOptionClick(int tag)
 // ---------------------------------------------------------------------------
 // The flows, one at a time
 
+bool TOrvelPlayerForm::RefusedForTheBatch()
+{
+    if (!runner_->Background())
+        return false;
+    ShowStatus(BatchBusyText(batchFlow_->Where()));
+    return true;
+}
+
+void TOrvelPlayerForm::ShowNewPieces()
+{
+    if (state_.NewPieces().empty()) {
+        ShowStatus(QStringLiteral("The last update brought no new piece."));
+        return;
+    }
+    const std::string chosen = state_.Chosen();
+    {
+        const QSignalBlocker quiet(FilterEdit);
+        FilterEdit->clear();
+    }
+    state_.ShowNewPieces();
+    SelectByFileName(chosen);
+    state_.SetChosen(chosen);
+}
+
+void TOrvelPlayerForm::FetchShownPieces()
+{
+    if (runner_->IsBusy() || RefusedForTheBatch())
+        return;
+    TakeChoice();
+    runner_->RunInBackground(*batchFlow_, [this] { batchFlow_->Start(rankingBaseUrl_); });
+}
+
+void TOrvelPlayerForm::ShowBatchFailures()
+{
+    QStringList lines;
+    for (const TBatchFailure& f : batchFlow_->Failures())
+        lines << FromUtf8(f.file) + QStringLiteral(": ") + Reason(f.failure);
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("OrvelPlayer"),
+                                QStringLiteral("These pieces were not fetched:"), QMessageBox::Close, this);
+    box->setObjectName(QStringLiteral("BatchFailures"));
+    box->setInformativeText(
+        lines.mid(0, 20).join(QLatin1Char('\n')) +
+        (lines.size() > 20 ? QStringLiteral("\n... and %L1 more").arg(lines.size() - 20) : QString()));
+    box->setDetailedText(lines.join(QLatin1Char('\n')));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void TOrvelPlayerForm::UpdateDatabase()
 {
+    if (RefusedForTheBatch())
+        return;
     TakeChoice();
     runner_->Run(*updateFlow_, [this] { updateFlow_->Start(catalogueBaseUrl_); });
 }
@@ -611,7 +715,7 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
     // The piece is taken now: the user may select another row while the
     // fetch runs.
     const int row = SelectedRow();
-    if (row < 0 || runner_->IsBusy())
+    if (row < 0 || runner_->IsBusy() || RefusedForTheBatch())
         return;
     const TOrvelDBRecord& record = state_.DisplayDatabase().GetRecord(row);
     const TPiece piece{std::string(record.GetField(Number)), std::string(record.GetField(File))};
@@ -621,6 +725,8 @@ void TOrvelPlayerForm::DownloadMusic(bool force)
 
 void TOrvelPlayerForm::ExtractMusic()
 {
+    if (RefusedForTheBatch())
+        return;
     const std::string file = SelectedFileName();
     TakeChoice();
     runner_->Run(*extractFlow_, [&] { extractFlow_->Start(file); });
@@ -640,7 +746,7 @@ void TOrvelPlayerForm::PlayMusic()
 
 bool TPlayerFormSeam::Busy() const
 {
-    return form_.runner_->IsBusy();
+    return form_.runner_->IsBusy() || form_.runner_->Background();
 }
 
 } // namespace orvel

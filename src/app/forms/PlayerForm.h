@@ -23,6 +23,7 @@ class QTimer;
 
 namespace orvel {
 
+class TBatchFetchFlow;
 class TCatalogueListModel;
 class TDownloadDatabaseDialog;
 class TDownloadLzhDialog;
@@ -99,7 +100,8 @@ public:
     void ShowUpdateJob(TUpdateJob& job) override;
     void ShowFetchJob(TFetchJob& job) override;
     void ShowBackgroundJob(TJob& job, const QString& text) override;
-    void Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer) override;
+    void Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer,
+             bool yesByDefault = false) override;
     void Tell(const QString& message, std::function<void()> closed) override;
     void ReportError(const QString& message) override;
     void RestoreDatabase() override;
@@ -165,6 +167,8 @@ private:
     void ForceExtractCommandClick();
     void PlayCommandClick();
     void MusePathCommandClick();
+    void ShowNewPiecesCommandClick();
+    void FetchShownPiecesCommandClick();
     void SiteCommandClick();
     void VersionCommandClick();
 
@@ -176,6 +180,15 @@ private:
     void DownloadMusic(bool force);
     void ExtractMusic();
     void PlayMusic();
+    // The pieces the last update added, as the list.
+    void ShowNewPieces();
+    // Every shown piece not on disk yet, in the background.
+    void FetchShownPieces();
+    // A command that would update or fetch while a batch runs says why it
+    // must wait; true when it must.
+    bool RefusedForTheBatch();
+    // Lists the last batch's failures with their reasons.
+    void ShowBatchFailures();
 
     TCatalogueState state_;
     TDialogs dialogs_;
@@ -186,6 +199,7 @@ private:
     TFetchFlow* fetchFlow_ = nullptr;
     TUpdateFlow* updateFlow_ = nullptr;
     TPlayFlow* playFlow_ = nullptr;
+    TBatchFetchFlow* batchFlow_ = nullptr;
 
     // Settings.
     QString musePath_;

@@ -49,6 +49,10 @@ TPlayerMenus::TPlayerMenus(QMainWindow& window)
     SearchCommand = AddItem(dataMenu, "SearchCommand", "Search ...", QKeySequence(Qt::CTRL | Qt::Key_S));
     RestoreDatabaseCommand =
         AddItem(dataMenu, "RestoreDatabaseCommand", "Restore database", QKeySequence(Qt::CTRL | Qt::Key_R));
+    // What the last update brought, and all of the shown list at once.
+    ShowNewPiecesCommand = AddItem(dataMenu, "ShowNewPiecesCommand", "Show new pieces");
+    FetchShownPiecesCommand = AddItem(dataMenu, "FetchShownPiecesCommand", "Fetch shown pieces ...",
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     AddBar(dataMenu, "Bar2");
     ForceDownloadCommand = AddItem(dataMenu, "ForceDownloadCommand", "Force download this music again");
     ForceExtractCommand = AddItem(dataMenu, "ForceExtractCommand", "Force extract this music");
@@ -111,6 +115,8 @@ QList<QAction*> TPlayerMenus::CommandsIdleOnly() const
 {
     return {UpdateDatabaseCommand,
             RestoreDatabaseCommand,
+            ShowNewPiecesCommand,
+            FetchShownPiecesCommand,
             ForceDownloadCommand,
             ForceExtractCommand,
             PlayCommand,

@@ -24,6 +24,8 @@ struct TPlayerMenus {
     QAction* UpdateDatabaseCommand = nullptr;
     QAction* SearchCommand = nullptr;
     QAction* RestoreDatabaseCommand = nullptr;
+    QAction* ShowNewPiecesCommand = nullptr;
+    QAction* FetchShownPiecesCommand = nullptr;
     QAction* ForceDownloadCommand = nullptr;
     QAction* ForceExtractCommand = nullptr;
     QAction* PlayCommand = nullptr;

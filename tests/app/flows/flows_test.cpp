@@ -61,6 +61,7 @@ struct TFakeWindow : TFlowWindow {
     QStringList told;
     QStringList errors;
     QStringList asked;
+    QList<bool> yesByDefaults;
     QStringList shownJobs;
     std::vector<std::pair<std::string, QString>> piecesShown;
     int restores = 0;
@@ -90,8 +91,10 @@ struct TFakeWindow : TFlowWindow {
         shownJobs << text;
         job.Start();
     }
-    void Ask(const QString& name, const QString& question, std::function<void(bool)> answerWith) override
+    void Ask(const QString& name, const QString& question, std::function<void(bool)> answerWith,
+             bool yesByDefault) override
     {
+        yesByDefaults << yesByDefault;
         asked << name + ": " + question;
         if (answer)
             QTimer::singleShot(0, [a = *answer, answerWith] { answerWith(a); });
@@ -391,7 +394,6 @@ TEST(FetchFlow, FetchSaveExtract)
     ASSERT_EQ(s.window.piecesShown.size(), 1u);
     EXPECT_EQ(s.window.piecesShown[0].first, "m4.lzh");
     EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m4");
-    EXPECT_TRUE(QFileInfo(s.state.MusDir() + "m4").isDir());
 
     // On disk now: a second fetch does nothing at all; a forced one fetches.
     s.window.statuses.clear();
@@ -545,27 +547,20 @@ TEST(FlowRunner, OneFlowAtATime)
     EXPECT_EQ(busy, QList<bool>({true, false}));
 }
 
-TEST(ExtractFlow, ShowsThePieceHoweverItEndsAndLeavesNoFolderForNothing)
+TEST(ExtractFlow, ShowsThePieceHoweverItEnds)
 {
     for (const bool fails : {false, true}) {
-        for (const bool folderThere : {false, true}) {
-            SCOPED_TRACE(std::string(fails ? "fails" : "works") + (folderThere ? ", folder there" : ""));
-            TFlowSetup s;
-            if (fails)
-                s.jobs.extract = TFailure::Of(FailureKind::NothingWritten);
-            if (folderThere)
-                QDir().mkdir(s.state.MusDir() + "m2");
-            TExtractFlow flow(s.window, s.state, s.jobs);
-            ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("m2.lzh"); }));
-            EXPECT_EQ(s.window.statuses,
-                      fails ? QStringList{"Extract m2.lzh !!! FAILED !!!. | no member could be written safely"}
-                            : QStringList());
-            ASSERT_EQ(s.window.piecesShown.size(), 1u);
-            EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m2");
-            // The folder the extraction made goes with a failure; one that
-            // was there stays.
-            EXPECT_EQ(QFileInfo(s.state.MusDir() + "m2").isDir(), !fails || folderThere);
-        }
+        SCOPED_TRACE(fails ? "fails" : "works");
+        TFlowSetup s;
+        if (fails)
+            s.jobs.extract = TFailure::Of(FailureKind::NothingWritten);
+        TExtractFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("m2.lzh"); }));
+        EXPECT_EQ(s.window.statuses,
+                  fails ? QStringList{"Extract m2.lzh !!! FAILED !!!. | no member could be written safely"}
+                        : QStringList());
+        ASSERT_EQ(s.window.piecesShown.size(), 1u);
+        EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m2");
     }
 }
 

@@ -1,0 +1,243 @@
+#include "app/flows/batch_fetch.h"
+
+#include "app/catalogue_state.h"
+#include "app/flows/flow_window.h"
+#include "app/flows/job_factory.h"
+#include "app/flows/site_address.h"
+#include "app/status_texts.h"
+#include "base/utf8_text.h"
+#include "fetch/fetch_job.h"
+
+namespace orvel {
+
+TBatchFetchJob::TBatchFetchJob(std::vector<TPiece> pieces, std::string rankingBaseUrl, TCatalogueState& state,
+                               TJobFactory& jobs, QObject* parent)
+    : TJob(parent), pieces_(std::move(pieces)), rankingBaseUrl_(std::move(rankingBaseUrl)), state_(state), jobs_(jobs)
+{
+}
+
+TBatchFetchJob::~TBatchFetchJob()
+{
+    DropJobs();
+}
+
+void TBatchFetchJob::Run()
+{
+    Next();
+}
+
+void TBatchFetchJob::Stop()
+{
+    DropJobs();
+    // The piece under way: its mark says what is on disk.
+    if (index_ >= 0 && index_ < Count())
+        state_.MarkFromDisk(Piece().file);
+}
+
+void TBatchFetchJob::DropJobs()
+{
+    // Each may be the one whose signal runs now: cancelled (which leaves
+    // nothing of it), silenced, and gone from the event loop.
+    for (TJob* job : {static_cast<TJob*>(fetch_.release()), save_.release(), extract_.release()}) {
+        if (!job)
+            continue;
+        job->disconnect(this);
+        job->Cancel();
+        job->deleteLater();
+    }
+}
+
+void TBatchFetchJob::Next()
+{
+    DropJobs();
+    for (++index_; index_ < Count(); ++index_) {
+        const TPiece& piece = Piece();
+        emit progress(index_, Count());
+        emit described(QStringLiteral("Fetching %1 of %2: %3").arg(index_ + 1).arg(Count()).arg(FromUtf8(piece.file)));
+        if (IsFinished())
+            return;
+        if (state_.ArchivePath(piece.file).isEmpty()) {
+            failures_.push_back({piece.file, TFailure::Of(FailureKind::UnsafeName, FromUtf8(piece.file))});
+            continue;
+        }
+        // On disk meanwhile (fetched by hand before the batch came to it).
+        if (state_.HasArchive(piece.file)) {
+            ++fetched_;
+            continue;
+        }
+        state_.SetMark(piece.file, StateDownloading);
+        fetch_ = jobs_.Fetch(rankingBaseUrl_, piece.number, piece.file);
+        connect(fetch_.get(), &TJob::finished, this, &TBatchFetchJob::FetchEnded);
+        fetch_->Start();
+        return;
+    }
+    emit progress(Count(), Count());
+    Finish({});
+}
+
+void TBatchFetchJob::PieceFailed(const TFailure& failure)
+{
+    const TPiece& piece = Piece();
+    failures_.push_back({piece.file, failure});
+    state_.MarkFromDisk(piece.file);
+    emit pieceDone(FromUtf8(piece.file));
+    if (failure.EndsEveryFetch()) {
+        DropJobs();
+        Finish(failure);
+        return;
+    }
+    Next();
+}
+
+void TBatchFetchJob::FetchEnded(const TFailure& result)
+{
+    if (result.Failed()) {
+        PieceFailed(result);
+        return;
+    }
+    const TPiece& piece = Piece();
+    // Replaced atomically: a failed or cancelled save keeps what was there.
+    save_ = jobs_.Save(fetch_->Archive(), state_.ArchivePath(piece.file), FromUtf8(piece.file));
+    connect(save_.get(), &TJob::finished, this, &TBatchFetchJob::SaveEnded);
+    save_->Start();
+}
+
+void TBatchFetchJob::SaveEnded(const TFailure& result)
+{
+    if (result.Failed()) {
+        PieceFailed(result);
+        return;
+    }
+    const TPiece& piece = Piece();
+    state_.SetMark(piece.file, StateDownloaded);
+    const QString folder = state_.MusicFolderFor(piece.file);
+    if (folder == QStringLiteral(".")) {
+        ExtractEnded(TFailure::Of(FailureKind::NoFolder));
+        return;
+    }
+    extract_ = jobs_.Extract(state_.ArchivePath(piece.file), folder);
+    connect(extract_.get(), &TJob::finished, this, &TBatchFetchJob::ExtractEnded);
+    extract_->Start();
+}
+
+void TBatchFetchJob::ExtractEnded(const TFailure& result)
+{
+    // An archive that does not extract is on disk, "+", and a failure all
+    // the same: the piece cannot be played.
+    if (result.Failed())
+        failures_.push_back({Piece().file, result});
+    else
+        ++fetched_;
+    emit pieceDone(FromUtf8(Piece().file));
+    Next();
+}
+
+TBatchFetchFlow::TBatchFetchFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, QObject* parent)
+    : TFlow(parent), window_(window), state_(state), jobs_(jobs)
+{
+}
+
+TBatchFetchFlow::~TBatchFetchFlow() = default;
+
+QString SizeText(qint64 bytes)
+{
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%L1 KB").arg((bytes + 1023) / 1024);
+    return QStringLiteral("%L1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+namespace {
+
+// "  12,345" -> 12345; 0 for anything else.
+qint64 SizeOf(std::string_view field)
+{
+    qint64 size = 0;
+    for (char c : field) {
+        if (c >= '0' && c <= '9')
+            size = std::min<qint64>(size * 10 + (c - '0'), qint64{1} << 50);
+        else if (c != ',' && c != ' ')
+            return 0;
+    }
+    return size;
+}
+
+} // namespace
+
+void TBatchFetchFlow::Start(const std::string& rankingBaseUrl)
+{
+    // The shown list as it is now: the user may filter or sort meanwhile.
+    std::vector<TPiece> pieces;
+    qint64 size = 0;
+    const TOrvelDatabase& shown = state_.DisplayDatabase();
+    for (int i = 0; i < shown.Count(); ++i) {
+        const TOrvelDBRecord& record = shown.GetRecord(i);
+        const std::string file(record.GetField(File));
+        if (state_.HasArchive(file))
+            continue;
+        pieces.push_back({std::string(record.GetField(Number)), file});
+        size += SizeOf(record.GetField(Size));
+    }
+    if (pieces.empty()) {
+        window_.ShowStatus(QStringLiteral("Every shown piece is on disk already."));
+        return;
+    }
+    Begin();
+    if (const TFailure problem = SiteAddressFailure(rankingBaseUrl); problem.Failed()) {
+        window_.ShowStatus(QStringLiteral("Fetch shown pieces !!! FAILED !!!."), Reason(problem));
+        End();
+        return;
+    }
+    const int count = static_cast<int>(pieces.size());
+    window_.Ask(
+        QStringLiteral("FetchShownPiecesQuestion"),
+        QStringLiteral("Fetch %L1 %2 (%3) that %4 not on disk yet?")
+            .arg(count)
+            .arg(count == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"), SizeText(size),
+                 count == 1 ? QStringLiteral("is") : QStringLiteral("are")),
+        [this, pieces = std::move(pieces), rankingBaseUrl](bool yes) mutable {
+            if (!yes) {
+                End();
+                return;
+            }
+            failures_.clear();
+            job_ = std::make_unique<TBatchFetchJob>(std::move(pieces), rankingBaseUrl, state_, jobs_);
+            connect(job_.get(), &TBatchFetchJob::pieceDone, this, &TBatchFetchFlow::pieceDone);
+            window_.ShowBackgroundJob(*job_, QStringLiteral("Fetching"));
+            connect(job_.get(), &TJob::finished, this, &TBatchFetchFlow::Finished);
+        },
+        true);
+}
+
+void TBatchFetchFlow::Cancel()
+{
+    if (job_)
+        job_->Cancel();
+}
+
+QString TBatchFetchFlow::Where() const
+{
+    if (!job_)
+        return {};
+    return QStringLiteral("%L1 of %L2").arg(std::min(job_->Position(), job_->Count())).arg(job_->Count());
+}
+
+void TBatchFetchFlow::Finished(const TFailure& result)
+{
+    failures_ = job_->Failures();
+    const int count = job_->Count();
+    const int fetched = job_->Fetched();
+    job_.release()->deleteLater();
+    const int failed = static_cast<int>(failures_.size());
+    if (result.Cancelled())
+        window_.ShowStatus(BatchEndedText(fetched, count, QStringLiteral("cancelled")));
+    else if (result.Failed())
+        window_.ShowStatus(BatchEndedText(fetched, count, QStringLiteral("stopped")), Reason(result));
+    else if (failed > 0)
+        window_.ShowStatus(BatchEndedText(
+            fetched, count, failed == 1 ? QStringLiteral("1 failed") : QStringLiteral("%L1 failed").arg(failed)));
+    else
+        window_.ShowStatus(BatchEndedText(fetched, count, {}));
+    End();
+}
+
+} // namespace orvel

@@ -13,6 +13,8 @@ bool TFailure::EndsEveryFetch() const
     case FailureKind::ProxyNotFound:
     case FailureKind::ProxyClosed:
     case FailureKind::ProxyError:
+    case FailureKind::ProxyStatus:
+    case FailureKind::NotHttp:
     case FailureKind::WriteFailed:
     case FailureKind::Error: return true;
     default: return SiteUnreachable();

@@ -61,8 +61,8 @@ struct TFailure {
     // once, silent.
     bool SiteUnreachable() const;
     // What fails one fetch fails the next as well: the site or its proxy
-    // does not answer, or answers too slowly; the disk is full; the
-    // program's own error.
+    // does not answer, refuses, or answers too slowly; the site speaks no
+    // HTTP; a file cannot be written; the program's own error.
     bool EndsEveryFetch() const;
 
     static TFailure Of(FailureKind kind, QString subject = {}, QString detail = {}, qint64 number = 0,

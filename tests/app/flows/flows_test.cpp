@@ -3,6 +3,7 @@
 // and Cancels and answers that come at awkward moments.
 
 #include "app/catalogue_state.h"
+#include "app/flows/batch_fetch.h"
 #include "app/flows/extract_flow.h"
 #include "app/flows/fetch_flow.h"
 #include "app/flows/flow.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <map>
 #include <optional>
 
 namespace orvel {
@@ -124,16 +126,21 @@ protected:
     void Run() override
     {
         QTimer::singleShot(delayMs_, this, [this] {
+            if (stopped_)
+                return;
             if (work_)
                 work_();
             Finish(result_);
         });
     }
+    // A cancelled job does nothing more, as a real one.
+    void Stop() override { stopped_ = true; }
 
 private:
     TFailure result_;
     std::function<void()> work_;
     int delayMs_;
+    bool stopped_ = false;
 };
 
 class TFakeUpdateJob : public TUpdateJob {
@@ -180,6 +187,10 @@ private:
 // Makes the jobs the test has set, and notes what was asked for.
 struct TFakeJobs : TJobFactory {
     TFailure update, fetch, save, extract;
+    // The fetch's or the extraction's end for one archive, where it differs.
+    std::map<std::string, TFailure> fetchOf, extractOf;
+    // Called with each job as it is made ("fetch m4.lzh", "save m4.lzh").
+    std::function<void(const QString& made)> onMade;
     // How long the save and the extraction take.
     int saveMs = 0, extractMs = 0;
     std::string records;
@@ -195,7 +206,10 @@ struct TFakeJobs : TJobFactory {
                                      const std::string& file) override
     {
         made << QString::fromStdString("fetch " + url + " " + number + " " + file);
-        return std::make_unique<TFakeFetchJob>(fetch, file);
+        auto job = std::make_unique<TFakeFetchJob>(fetchOf.count(file) ? fetchOf[file] : fetch, file);
+        if (onMade)
+            onMade(QString::fromStdString("fetch " + file));
+        return job;
     }
     std::unique_ptr<TJob> Save(std::shared_ptr<const TDownloadSTream> bytes, const QString& path,
                                const QString& name) override
@@ -203,18 +217,26 @@ struct TFakeJobs : TJobFactory {
         made << "save " + QFileInfo(path).fileName() + " as " + name;
         savedBytes.assign(bytes->Memory(), static_cast<std::size_t>(bytes->GetSize()));
         // A save that worked leaves the archive, as the real one does.
-        return std::make_unique<TScriptedJob>(
+        auto job = std::make_unique<TScriptedJob>(
             save,
-            [this, path] {
+            [this, path, bytes = savedBytes] {
                 if (!save.Failed())
-                    Write(path, savedBytes);
+                    Write(path, bytes);
             },
             saveMs);
+        if (onMade)
+            onMade("save " + QFileInfo(path).fileName());
+        return job;
     }
     std::unique_ptr<TJob> Extract(const QString& archive, const QString& folder) override
     {
         made << "extract " + QFileInfo(archive).fileName() + " into " + QFileInfo(folder).fileName();
-        return std::make_unique<TScriptedJob>(extract, nullptr, extractMs);
+        const std::string name = QFileInfo(archive).fileName().toStdString();
+        auto job =
+            std::make_unique<TScriptedJob>(extractOf.count(name) ? extractOf[name] : extract, nullptr, extractMs);
+        if (onMade)
+            onMade("extract " + QFileInfo(archive).fileName());
+        return job;
     }
 };
 
@@ -562,6 +584,142 @@ TEST(ExtractFlow, ShowsThePieceHoweverItEnds)
         ASSERT_EQ(s.window.piecesShown.size(), 1u);
         EXPECT_EQ(s.window.piecesShown[0].second, s.state.MusDir() + "m2");
     }
+}
+
+// The shown list is the catalogue of pieces 1-4, m2 on disk.
+struct TBatchSetup : TFlowSetup {
+    TBatchFetchFlow flow{window, state, jobs};
+    TBatchSetup() { window.answer = true; }
+    // Starts the batch in the background and runs it to its end.
+    bool RunBatch()
+    {
+        if (!runner.RunInBackground(flow, [&] { flow.Start("http://site/"); }))
+            return false;
+        return Until([&] { return runner.Background() == nullptr; });
+    }
+    QStringList FailureLines() const
+    {
+        QStringList lines;
+        for (const TBatchFailure& f : flow.Failures())
+            lines << QString::fromStdString(f.file) + ": " + Reason(f.failure);
+        return lines;
+    }
+};
+
+TEST(BatchFetch, EachShownPieceNotOnDiskInTurnAndFailuresDoNotStopTheRest)
+{
+    TBatchSetup s;
+    s.jobs.fetchOf["m3.lzh"] = TFailure::Of(FailureKind::Status, "http://site/dl?3", "Not Found", 404);
+    s.jobs.extractOf["m1.lzh"] = TFailure::Of(FailureKind::MemberDamaged);
+    QStringList done;
+    QObject::connect(&s.flow, &TBatchFetchFlow::pieceDone, [&](const QString& file) { done << file; });
+    ASSERT_TRUE(s.RunBatch());
+
+    // Asked once, Yes the default, with the count and the catalogue's sizes.
+    EXPECT_THAT(s.window.asked,
+                ElementsAre("FetchShownPiecesQuestion: Fetch 3 pieces (37 KB) that are not on disk yet?"));
+    EXPECT_THAT(s.window.yesByDefaults, ElementsAre(true));
+    EXPECT_THAT(s.window.shownJobs, ElementsAre("Fetching"));
+    // In the list's order, each as a single fetch: m2 is on disk already.
+    EXPECT_EQ(s.jobs.made,
+              QStringList({"fetch http://site/    4 m4.lzh", "save m4.lzh as m4.lzh", "extract m4.lzh into m4",
+                           "fetch http://site/    3 m3.lzh", "fetch http://site/    1 m1.lzh", "save m1.lzh as m1.lzh",
+                           "extract m1.lzh into m1"}));
+    EXPECT_EQ(done, QStringList({"m4.lzh", "m3.lzh", "m1.lzh"}));
+    EXPECT_EQ(s.window.statuses, QStringList({"Fetched 1 of 3 pieces; 2 failed"}));
+    EXPECT_EQ(s.FailureLines(), QStringList({"m3.lzh: the site answered 404 Not Found for http://site/dl?3",
+                                             "m1.lzh: a member's CRC does not match"}));
+    // A failed fetch leaves nothing; an archive that does not extract is on
+    // disk, as after a single fetch.
+    EXPECT_EQ(s.Mark("m4.lzh"), "+");
+    EXPECT_EQ(s.Mark("m3.lzh"), "");
+    EXPECT_FALSE(QFileInfo::exists(s.state.LzhDir() + "m3.lzh"));
+    EXPECT_EQ(s.Mark("m1.lzh"), "+");
+
+    // Again: only m3 is missing now; a No sends nothing.
+    s.window.asked.clear();
+    s.window.statuses.clear();
+    s.jobs.made.clear();
+    s.window.answer = false;
+    ASSERT_TRUE(s.RunBatch());
+    EXPECT_THAT(s.window.asked,
+                ElementsAre("FetchShownPiecesQuestion: Fetch 1 piece (13 KB) that is not on disk yet?"));
+    EXPECT_THAT(s.jobs.made, IsEmpty());
+    EXPECT_THAT(s.window.statuses, IsEmpty());
+    // With every shown piece on disk there is nothing to ask.
+    Write(s.state.LzhDir() + "m3.lzh", "archive");
+    s.window.asked.clear();
+    ASSERT_TRUE(s.RunBatch());
+    EXPECT_THAT(s.window.asked, IsEmpty());
+    EXPECT_EQ(s.window.statuses, QStringList({"Every shown piece is on disk already."}));
+}
+
+TEST(BatchFetch, AFailureThatWouldFailEveryPieceEndsTheBatch)
+{
+    const TFailure cases[] = {
+        TFailure::Of(FailureKind::Refused, "site:80"),
+        TFailure::Of(FailureKind::Stalled, {}, {}, 30),
+        TFailure::Of(FailureKind::ProxyStatus, "proxy:3128", "Forbidden", 403),
+    };
+    for (const TFailure& failure : cases) {
+        SCOPED_TRACE(Reason(failure).toStdString());
+        TBatchSetup s;
+        s.jobs.fetch = failure;
+        ASSERT_TRUE(s.RunBatch());
+        EXPECT_EQ(s.jobs.made, QStringList({"fetch http://site/    4 m4.lzh"}));
+        EXPECT_EQ(s.window.statuses, QStringList({"Fetched 0 of 3 pieces; stopped | " + Reason(failure)}));
+        EXPECT_EQ(s.Mark("m4.lzh"), "");
+    }
+}
+
+TEST(BatchFetch, CancelAtAnyStageLeavesThePieceUnderWayAsASingleFetchWould)
+{
+    struct Case {
+        const char* cancelAt; // the job the Cancel follows
+        const char* mark;     // m1's mark afterwards
+    };
+    // m4 is done before m1 starts; m1's saved archive stays, as after a
+    // single fetch whose extraction was cancelled.
+    const Case cases[] = {{"fetch m1.lzh", ""}, {"save m1.lzh", ""}, {"extract m1.lzh", "+"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        TBatchSetup s;
+        s.jobs.fetchOf["m3.lzh"] = TFailure::Of(FailureKind::LinkMismatch);
+        s.jobs.saveMs = s.jobs.extractMs = 50;
+        s.jobs.onMade = [&](const QString& made) {
+            if (made == c.cancelAt)
+                QTimer::singleShot(0, [&] { s.flow.Cancel(); });
+        };
+        ASSERT_TRUE(s.RunBatch());
+        EXPECT_EQ(s.window.statuses, QStringList({"Fetched 1 of 3 pieces; cancelled"}));
+        EXPECT_EQ(s.Mark("m4.lzh"), "+");
+        EXPECT_EQ(s.Mark("m1.lzh"), c.mark);
+        EXPECT_EQ(QFileInfo::exists(s.state.LzhDir() + "m1.lzh"), QString(c.mark) == "+");
+        EXPECT_EQ(s.jobs.made.filter("m1.lzh").size(), QString(c.cancelAt).startsWith("fetch")  ? 1
+                                                       : QString(c.cancelAt).startsWith("save") ? 2
+                                                                                                : 3);
+    }
+}
+
+TEST(FlowRunner, ABatchRunsBesideOneForegroundFlowAtATime)
+{
+    TBatchSetup s;
+    s.jobs.saveMs = 200;
+    ASSERT_TRUE(s.runner.RunInBackground(s.flow, [&] { s.flow.Start("http://site/"); }));
+    ASSERT_TRUE(Until([&] { return !s.jobs.made.isEmpty(); }));
+    EXPECT_EQ(s.runner.Background(), &s.flow);
+    EXPECT_FALSE(s.runner.IsBusy());
+    EXPECT_EQ(s.flow.Where(), "1 of 3");
+    // A second batch is refused; a foreground flow runs beside it.
+    TBatchFetchFlow second(s.window, s.state, s.jobs);
+    EXPECT_FALSE(s.runner.RunInBackground(second, [&] { second.Start("http://site/"); }));
+    TExtractFlow extract(s.window, s.state, s.jobs);
+    s.window.holdDialogJobs = true;
+    EXPECT_TRUE(s.runner.Run(extract, [&] { extract.Start("m2.lzh"); }));
+    EXPECT_TRUE(s.runner.IsBusy());
+    EXPECT_FALSE(s.runner.RunInBackground(second, [&] { second.Start("http://site/"); }));
+    ASSERT_TRUE(Until([&] { return !s.runner.IsBusy() && !s.runner.Background(); }));
+    EXPECT_EQ(s.flow.Where(), "");
 }
 
 } // namespace

@@ -94,6 +94,13 @@ def main() -> None:
         fetch, curl = ms("BM_FetchArchive/real_time"), ms("BM_CurlArchive/real_time")
         return f"Fetch 20MB archive  {fetch:8.1f} ms     curl {curl:8.1f} ms    time ratio {fetch / curl:5.2f} (target <= 1.2)"
     show(fetch_line)
+
+    def batch_line() -> str:
+        batch = ms("BM_BatchFetch500/iterations:1/real_time")
+        curl = ms("BM_CurlBatchUrls/iterations:1/real_time")
+        return (f"Batch of 500 pieces {batch:8.1f} ms     curl {curl:8.1f} ms    time ratio {batch / curl:5.2f} "
+                "(1,000 requests at 20 ms; target <= 1.05)")
+    show(batch_line)
     show(lambda: "Filter keystroke    " + "  ".join(
         f"{ms(f'BM_FilterKeystroke/{i}'):5.1f}" for i in range(4)) + " ms (most, all, few found, backspace; target < 30)")
     show(lambda: f"Start-up to list    {ms('BM_StartupToFirstPaintedList/1'):8.1f} ms with 100k records, "

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace orvel {
 
 TJobStatus::TJobStatus(QWidget* parent) : QWidget(parent)
@@ -17,11 +19,13 @@ TJobStatus::TJobStatus(QWidget* parent) : QWidget(parent)
     Bar = new QProgressBar(this);
     Bar->setObjectName(QStringLiteral("JobProgressBar"));
     Bar->setTextVisible(true);
-    Bar->setFixedWidth(220);
+    // The status line is 19 pixels high: the bar and the button fit in it.
+    Bar->setFixedSize(MinBarWidth, 17);
     layout->addWidget(Bar);
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("JobCancelButton"));
     CancelButton->setFocusPolicy(Qt::NoFocus);
+    CancelButton->setFixedHeight(17);
     layout->addWidget(CancelButton);
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         if (job_)
@@ -34,11 +38,14 @@ void TJobStatus::Run(TJob& job, const QString& text)
 {
     job_ = &job;
     text_ = text;
+    described_ = false;
     Progress(0, -1);
     connect(&job, &TJob::progress, this, &TJobStatus::Progress);
     connect(&job, &TJob::described, this, [this](const QString& described) {
+        // "Fetching 3 of 137: m00710.lzh" tells the progress itself.
         text_ = described;
-        Bar->setFormat(Bar->maximum() > 0 ? text_ + QStringLiteral(" %p%") : text_);
+        described_ = true;
+        ShowText();
     });
     connect(&job, &TJob::finished, this, [this, &job] {
         disconnect(&job, nullptr, this, nullptr);
@@ -57,11 +64,18 @@ void TJobStatus::Progress(qint64 done, qint64 total)
     if (total > 0) {
         Bar->setRange(0, 1000);
         Bar->setValue(static_cast<int>(std::min<qint64>(done, total) * 1000 / total));
-        Bar->setFormat(text_ + QStringLiteral(" %p%"));
     } else {
         Bar->setRange(0, 0);
-        Bar->setFormat(text_);
     }
+    ShowText();
+}
+
+void TJobStatus::ShowText()
+{
+    Bar->setFormat(described_ || Bar->maximum() == 0 ? text_ : text_ + QStringLiteral(" %p%"));
+    // Wide enough for its text, within bounds: the status text keeps its room.
+    const QString widest = Bar->format().replace(QStringLiteral("%p%"), QStringLiteral("100%"));
+    Bar->setFixedWidth(std::clamp(Bar->fontMetrics().horizontalAdvance(widest) + 24, MinBarWidth, MaxBarWidth));
 }
 
 } // namespace orvel

@@ -27,10 +27,15 @@ public:
     QPushButton* CancelButton = nullptr;
 
 private:
+    static constexpr int MinBarWidth = 220;
+    static constexpr int MaxBarWidth = 420;
+
     void Progress(qint64 done, qint64 total);
+    void ShowText();
 
     QPointer<TJob> job_;
     QString text_;
+    bool described_ = false; // the job describes its own progress
 };
 
 } // namespace orvel

@@ -55,6 +55,9 @@ public:
     // The shown catalogue becomes the pieces the last update added, in the
     // full one's order; the filter and the header sort then work within
     // them until Restore.
+    // The filter and sort work on the whole catalogue again (from the next
+    // Filter on).
+    void LeaveNewPieces() { newOnly_ = false; }
     void ShowNewPieces();
     bool ShowsNewPieces() const { return newOnly_; }
     // The archive names of the pieces the last successful update added,

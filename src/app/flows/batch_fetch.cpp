@@ -182,6 +182,7 @@ void TBatchFetchFlow::Start(const std::string& rankingBaseUrl)
         return;
     }
     Begin();
+    cancelled_ = false;
     if (const TFailure problem = SiteAddressFailure(rankingBaseUrl); problem.Failed()) {
         window_.ShowStatus(QStringLiteral("Fetch shown pieces !!! FAILED !!!."), Reason(problem));
         End();
@@ -195,7 +196,8 @@ void TBatchFetchFlow::Start(const std::string& rankingBaseUrl)
             .arg(count == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"), SizeText(size),
                  count == 1 ? QStringLiteral("is") : QStringLiteral("are")),
         [this, pieces = std::move(pieces), rankingBaseUrl](bool yes) mutable {
-            if (!yes) {
+            // A Cancel (Quit) while the question was open wins.
+            if (!yes || cancelled_) {
                 End();
                 return;
             }
@@ -212,6 +214,8 @@ void TBatchFetchFlow::Cancel()
 {
     if (job_)
         job_->Cancel();
+    else if (IsRunning())
+        cancelled_ = true;
 }
 
 QString TBatchFetchFlow::Where() const

@@ -108,6 +108,7 @@ private:
     TJobFactory& jobs_;
     std::unique_ptr<TBatchFetchJob> job_;
     std::vector<TBatchFailure> failures_;
+    bool cancelled_ = false; // while the question is open
 };
 
 // "2.6 MB", "340 KB": an archive size as the user reads it.

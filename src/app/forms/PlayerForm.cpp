@@ -228,11 +228,15 @@ void TOrvelPlayerForm::ConnectCommands()
     });
     auto* clearFilter = new QShortcut(QKeySequence(Qt::Key_Escape), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
     connect(clearFilter, &QShortcut::activated, this, Reported([this] {
-                // Back to the whole catalogue, also from the new pieces.
-                if (state_.ShowsNewPieces())
-                    RestoreDatabase();
-                else
-                    FilterEdit->clear();
+                // Back to the whole catalogue, also from the new pieces; the
+                // sort stays.
+                if (state_.ShowsNewPieces() && FilterEdit->text().isEmpty()) {
+                    state_.LeaveNewPieces();
+                    FilterEditChange();
+                    return;
+                }
+                state_.LeaveNewPieces();
+                FilterEdit->clear();
             }));
     // Enter or Down goes on to the rows found, where Enter fetches.
     auto* toList = new QShortcut(QKeySequence(Qt::Key_Down), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);

@@ -201,12 +201,19 @@ void BatchFetchTest::newPiecesOfAGenreFetchedWhole()
         for (const char* file : {"m00006.lzh", "m00003.lzh", "m00002.lzh", "m00001.lzh"})
             QVERIFY2(s.Absent(file), qPrintable(QString(file)));
 
-        // Esc leaves the new pieces for the whole catalogue.
+        // Esc leaves the found new pieces for the whole catalogue; a sort
+        // chosen on them stays.
         Activate(window);
+        auto* header = Seam(window).List()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+        QCOMPARE(Seam(window).SortColumn(), 2);
         Seam(window).Filter()->setFocus();
         QTest::keyClick(Seam(window).Filter(), Qt::Key_Escape);
+        QCOMPARE(Seam(window).Filter()->text(), QString());
         QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 6);
         QVERIFY(!window->Catalogue().ShowsNewPieces());
+        QCOMPARE(Seam(window).SortColumn(), 2);
+        QVERIFY(Seam(window).SortAscending());
     }
     // After a restart the same pieces are new, with their marks.
     {
@@ -215,7 +222,14 @@ void BatchFetchTest::newPiecesOfAGenreFetchedWhole()
         QCOMPARE(Files(window->Catalogue().DisplayDatabase()), added);
         QCOMPARE(Mark(window, "m00005.lzh"), QString("+"));
         QCOMPARE(Mark(window, "m00003.lzh"), QString(""));
-        // Restore database shows the whole catalogue again.
+        // Esc in the empty find field shows the whole catalogue again, and
+        // so does Restore database.
+        Activate(window);
+        Seam(window).Filter()->setFocus();
+        QTest::keyClick(Seam(window).Filter(), Qt::Key_Escape);
+        QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 6);
+        Seam(window).Menus().ShowNewPiecesCommand->trigger();
+        QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 4);
         Seam(window).Menus().RestoreDatabaseCommand->trigger();
         QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 6);
 

@@ -701,6 +701,19 @@ TEST(BatchFetch, CancelAtAnyStageLeavesThePieceUnderWayAsASingleFetchWould)
     }
 }
 
+TEST(BatchFetch, ACancelWhileTheQuestionIsOpenWinsOverALaterYes)
+{
+    TBatchSetup s;
+    s.window.answer.reset();
+    ASSERT_TRUE(s.runner.RunInBackground(s.flow, [&] { s.flow.Start("http://site/"); }));
+    ASSERT_TRUE(s.window.pendingAnswer);
+    s.flow.Cancel();
+    s.window.pendingAnswer(true);
+    EXPECT_EQ(s.runner.Background(), nullptr);
+    EXPECT_THAT(s.jobs.made, IsEmpty());
+    EXPECT_THAT(s.window.shownJobs, IsEmpty());
+}
+
 TEST(FlowRunner, ABatchRunsBesideOneForegroundFlowAtATime)
 {
     TBatchSetup s;

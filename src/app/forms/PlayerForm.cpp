@@ -286,27 +286,35 @@ void TOrvelPlayerForm::showEvent(QShowEvent* event)
 
 void TOrvelPlayerForm::closeEvent(QCloseEvent* event)
 {
-    if (runner_->IsBusy()) {
-        closeRequested_ = true;
+    if (runner_->Background() && !closeRequested_) {
+        // A batch in the background: the user decides whether it stops,
+        // whatever else runs; asked once however often Quit comes.
         event->ignore();
-        return;
-    }
-    if (runner_->Background()) {
-        // A batch in the background: the user decides whether it stops.
-        event->ignore();
-        if (closeRequested_)
+        if (stopBatchAsked_)
             return;
+        stopBatchAsked_ = true;
         Ask(
             QStringLiteral("StopBatchQuestion"),
             QStringLiteral("OrvelPlayer is fetching the shown pieces (%1). Stop fetching and quit?")
                 .arg(batchFlow_->Where()),
             [this](bool yes) {
-                if (!yes || !runner_->Background())
+                stopBatchAsked_ = false;
+                if (!yes)
                     return;
                 closeRequested_ = true;
-                batchFlow_->Cancel();
+                if (runner_->Background())
+                    batchFlow_->Cancel();
+                // The batch may have ended while the question was open.
+                if (!runner_->IsBusy() && !runner_->Background())
+                    QTimer::singleShot(0, this, &QWidget::close);
             },
             true);
+        return;
+    }
+    if (runner_->IsBusy() || runner_->Background()) {
+        // Closed once every flow has ended.
+        closeRequested_ = true;
+        event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);

@@ -237,9 +237,11 @@ private:
     // The last failure the status line told: its text and why.
     std::pair<QString, QString> lastFailure_;
     bool startupCancelled_ = false;
-    // The user closed the window while a flow ran: it closes once the flow
-    // has ended.
+    // The user closed the window while a flow ran (and agreed to stop a
+    // batch): it closes once every flow has ended.
     bool closeRequested_ = false;
+    // The question whether to stop the batch is open.
+    bool stopBatchAsked_ = false;
     bool shown_ = false;
     int loadedVerticalPosition_ = 0;
     int loadedHorizontalPosition_ = 0;

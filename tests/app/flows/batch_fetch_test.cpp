@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,6 +161,7 @@ private slots:
     void cancelInTheMiddle();
     void theWindowStaysFreeDuringABatch();
     void quitDuringABatchAsks();
+    void aBatchThatEndsWhileQuitIsAskedStillQuits();
 };
 
 void BatchFetchTest::newPiecesOfAGenreFetchedWhole()
@@ -388,13 +390,13 @@ void BatchFetchTest::quitDuringABatchAsks()
     FetchShownPieces(window);
     QTRY_VERIFY_WITH_TIMEOUT(Seam(window).JobStatus()->Bar->format().startsWith("Fetching 2 of 5"), 30000);
 
-    // No: the batch goes on.
+    // No (File > Quit): the batch goes on.
     QString asked;
     AnswerModal([&](QWidget* box) {
         asked = box->objectName();
         QTest::keyClick(box, Qt::Key_N);
     });
-    window->close();
+    Seam(window).Menus().QuitCommand->trigger();
     QTRY_COMPARE(asked, QString("StopBatchQuestion"));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(window->isVisible());
@@ -411,6 +413,7 @@ void BatchFetchTest::quitDuringABatchAsks()
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(asked, QString("StopBatchQuestion"));
     QVERIFY(!BatchRuns(window));
+    QCOMPARE(window->findChildren<QMessageBox*>("StopBatchQuestion").size(), 0);
     QVERIFY(s.Fetched("m00005.lzh"));
     int fetched = 0;
     for (const char* file : {"m00004.lzh", "m00003.lzh", "m00002.lzh", "m00001.lzh"}) {
@@ -420,6 +423,30 @@ void BatchFetchTest::quitDuringABatchAsks()
             QVERIFY2(s.Absent(file), qPrintable(QString(file)));
     }
     QVERIFY(fetched < 4);
+}
+
+void BatchFetchTest::aBatchThatEndsWhileQuitIsAskedStillQuits()
+{
+    Setup s({"--delay-ms", "100"});
+    QVERIFY(s.site.IsRunning());
+    s.WriteFivePieces();
+    auto window = StartWindow();
+    FetchShownPieces(window);
+    QTRY_VERIFY(BatchRuns(window));
+    // The question stays open; a second Quit asks nothing more.
+    QPointer<QMessageBox> question;
+    AnswerModal([&](QWidget* box) { question = qobject_cast<QMessageBox*>(box); });
+    window->close();
+    QTRY_VERIFY(question);
+    QCOMPARE(question->objectName(), QString("StopBatchQuestion"));
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!BatchRuns(window), 60000);
+    QCOMPARE(window->findChildren<QMessageBox*>("StopBatchQuestion").size(), 1);
+    for (const char* file : {"m00005.lzh", "m00004.lzh", "m00003.lzh", "m00002.lzh", "m00001.lzh"})
+        QVERIFY2(s.Fetched(file), file);
+    // Yes once it has ended: the window closes all the same.
+    QTest::keyClick(question, Qt::Key_Return);
+    QTRY_VERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(BatchFetchTest)

@@ -736,7 +736,7 @@ public:
     void LeaveAStallAlone(const QString& piece, const std::string& siteBase)
     {
         label_ = QStringLiteral("a stall left alone");
-        Seam(Form()).Filter()->clear();
+        ShowWholeCatalogue();
         Form().SelectByFileName(piece.toStdString());
         QSignalSpy status(&Form(), &TOrvelPlayerForm::statusShown);
         Run({TPlannedEvent{ClickRow, 500, RowAt(piece), 0, 200}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}},
@@ -815,17 +815,18 @@ public:
     // A batch under way and Quit answered Yes: the batch ends cancelled,
     // and then the window closes. Against a site with a delay, so that the
     // batch is still at work when Quit comes.
-    void QuitDuringABatch(const std::string& siteBase)
+    // True when the window was closed.
+    bool QuitDuringABatch(const std::string& siteBase)
     {
         label_ = QStringLiteral("Quit during a batch");
-        Seam(Form()).Filter()->clear();
+        ShowWholeCatalogue();
         if (ShownWithoutArchive().isEmpty())
-            return;
+            return false;
         quitYes_ = true;
         const auto clear = qScopeGuard([this] { quitYes_ = false; });
         const int asked = flowsStarted_[StopAsked];
-        Run({TPlannedEvent{FetchShownKey, 1, 1, 0, 0}, TPlannedEvent{ClickRow, 1, 1, 0, 100},
-             TPlannedEvent{QuitKey, 1, 1, 0, 300}, TPlannedEvent{ClickRow, 1, 1, 0, 200}},
+        Run({TPlannedEvent{FetchShownKey, 1, 1, 0, 200}, TPlannedEvent{ClickRow, 1, 1, 0, 300},
+             TPlannedEvent{QuitKey, 1, 1, 0, 200}, TPlannedEvent{ClickRow, 1, 1, 0, 200}},
             siteBase);
         if (flowsStarted_[StopAsked] > asked) {
             ++figures_.quitYes;
@@ -834,10 +835,19 @@ public:
         }
         Check();
         CheckNothingOutside();
+        return !Form().isVisible();
     }
 
 private:
     TOrvelPlayerForm& Form() const { return **window_; }
+
+    // Every piece in the list: no filter, and not only the new pieces.
+    void ShowWholeCatalogue() const
+    {
+        if (Seam(Form()).State().ShowsNewPieces())
+            Seam(Form()).Menus().RestoreDatabaseCommand->trigger();
+        Seam(Form()).Filter()->clear();
+    }
 
     bool BatchRuns() const { return Seam(Form()).Runner().Background() != nullptr; }
 
@@ -1753,7 +1763,7 @@ private:
         if (flow == Batch || flow == StopAsked || flow == BatchCancelled) {
             // A batch of every piece not on disk, Yes by a click; then Quit
             // answered No by a click, or Cancel.
-            Seam(Form()).Filter()->clear();
+            ShowWholeCatalogue();
             if (ShownWithoutArchive().isEmpty()) {
                 whyNot_[{command, flow}] = QStringLiteral("every piece's archive is on disk");
                 needsRestart_ = true;
@@ -1782,7 +1792,7 @@ private:
             return plan;
         }
         // The whole catalogue, so that every piece has its row.
-        Seam(Form()).Filter()->clear();
+        ShowWholeCatalogue();
         const bool onlyNew = flow == Fetch && (command == EnterKey || command == DoubleClickRow);
         const auto hasArchive = [&](const QString& piece) {
             return QFileInfo::exists(root_.DataDir() + QStringLiteral("/lzh/") + piece);
@@ -2061,17 +2071,22 @@ void GuiStressTest::randomUserEvents()
         window->downloadLzh->FormDestroy();
         window.reset();
     };
+    // Slow enough for a batch still at work when Quit or Cancel comes.
+    TLocalSite slow(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--delay-ms"),
+                                QStringLiteral("300"), QStringLiteral("--max-seconds"), QStringLiteral("86400")} +
+                    served);
+    QVERIFY(slow.IsRunning());
     const auto restart = [&] {
         shut();
         stress.TidyUpAsAUser(tidyRng);
         stress.CheckNothingOutside();
         open();
+        // A batch of the pieces just deleted, ended by Quit answered Yes.
+        if (stress.QuitDuringABatch(slow.BaseUrl())) {
+            shut();
+            open();
+        }
     };
-    // Batches that Quit or Cancel meet at work: a site with a delay.
-    TLocalSite slow(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--delay-ms"),
-                                QStringLiteral("300"), QStringLiteral("--max-seconds"), QStringLiteral("86400")} +
-                    served);
-    QVERIFY(slow.IsRunning());
     while (more()) {
         if (window)
             restart();
@@ -2106,9 +2121,6 @@ void GuiStressTest::randomUserEvents()
             stress.LeaveAStallAlone(PieceFile(5), stalled.BaseUrl());
             replay();
         }
-        // The window ends as a user ends it in the middle of a batch.
-        stress.QuitDuringABatch(slow.BaseUrl());
-        replay();
     }
     shut();
     stress.CheckNothingOutside();

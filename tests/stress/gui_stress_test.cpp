@@ -47,8 +47,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -288,18 +290,45 @@ enum TCommand {
     CtrlR,
     DataMenuCommand, // Force download or Force extract from the menu bar
     TypeInFilter,
+    FetchShownKey,  // Ctrl+Shift+D, its question answered by a later event
+    FetchShownMenu, // Data > Fetch shown pieces ...
+    ShowNewMenu,    // Data > Show new pieces
+    ShowNewStatus,  // a click on the status line
+    CancelBatch,    // the batch's Cancel in the status bar
+    QuitKey,        // Ctrl+Q or File > Quit while a batch runs
     CommandCount
 };
 
-const std::array<const char*, CommandCount> CommandNames = {
-    "click a row",    "drag",   "right-click",        "Ctrl+click",
-    "arrow key",      "Enter",  "double-click a row", "Ctrl+U",
-    "Ctrl+M",         "Esc",    "click a file",       "double-click a file",
-    "click a header", "Ctrl+R", "Data menu",          "type in the filter"};
+const std::array<const char*, CommandCount> CommandNames = {"click a row",
+                                                            "drag",
+                                                            "right-click",
+                                                            "Ctrl+click",
+                                                            "arrow key",
+                                                            "Enter",
+                                                            "double-click a row",
+                                                            "Ctrl+U",
+                                                            "Ctrl+M",
+                                                            "Esc",
+                                                            "click a file",
+                                                            "double-click a file",
+                                                            "click a header",
+                                                            "Ctrl+R",
+                                                            "Data menu",
+                                                            "type in the filter",
+                                                            "Ctrl+Shift+D",
+                                                            "Data > Fetch shown pieces",
+                                                            "Data > Show new pieces",
+                                                            "click the status line",
+                                                            "Cancel in the status bar",
+                                                            "Quit"};
 
 // The flows a user's event can start, as the program shows them.
-enum TFlowKind { Update, Fetch, Extract, Play, FlowKinds };
-const std::array<const char*, FlowKinds> FlowNames = {"update", "fetch", "extract", "play"};
+// Besides the flows, what the batch's commands bring about: the new pieces
+// shown, the question whether to stop the batch, a batch that ends cancelled.
+enum TFlowKind { Update, Fetch, Extract, Play, Batch, NewPieces, StopAsked, BatchCancelled, FlowKinds };
+const std::array<const char*, FlowKinds> FlowNames = {
+    "update",         "fetch", "extract", "play", "batch", "view of the new pieces", "question to stop the batch",
+    "cancelled batch"};
 
 // One planned event: what, where (fractions of the target in 1/1000) and
 // how long after the previous one. Planned from the seed alone, so a seed
@@ -328,10 +357,23 @@ std::vector<TPlannedEvent> PlanSequence(std::uint32_t seed)
 // The ways a user starts each flow: the commands that can act, with the
 // flows each can start. Every one is sent where it can act at least once
 // in every run, whatever its length.
-const std::pair<TCommand, TFlowKind> kWays[] = {
-    {CtrlU, Update},        {EnterKey, Fetch},        {EnterKey, Play},         {DoubleClickRow, Fetch},
-    {CtrlM, Play},          {DoubleClickFile, Play},  {DataMenuCommand, Fetch}, {DataMenuCommand, Extract},
-    {RightClickRow, Fetch}, {RightClickRow, Extract}, {RightClickRow, Play}};
+const std::pair<TCommand, TFlowKind> kWays[] = {{CtrlU, Update},
+                                                {EnterKey, Fetch},
+                                                {EnterKey, Play},
+                                                {DoubleClickRow, Fetch},
+                                                {CtrlM, Play},
+                                                {DoubleClickFile, Play},
+                                                {DataMenuCommand, Fetch},
+                                                {DataMenuCommand, Extract},
+                                                {RightClickRow, Fetch},
+                                                {RightClickRow, Extract},
+                                                {RightClickRow, Play},
+                                                {FetchShownKey, Batch},
+                                                {FetchShownMenu, Batch},
+                                                {ShowNewMenu, NewPieces},
+                                                {ShowNewStatus, NewPieces},
+                                                {QuitKey, StopAsked},
+                                                {CancelBatch, BatchCancelled}};
 
 struct TFigures {
     int sequences = 0;
@@ -345,6 +387,16 @@ struct TFigures {
     std::array<std::array<int, FlowKinds>, CommandCount> started{};
     // Plays the program refused ("Cannot play ...").
     std::array<int, CommandCount> refused{};
+    // Refused while a batch ran ("Fetching the shown pieces (...").
+    std::array<int, CommandCount> refusedForBatch{};
+    // Batches: answered No, started, and how each ended.
+    int batchesDeclined = 0;
+    std::map<QString, int> batchEnds;
+    int batchPieces = 0; // fetched by batches
+    int quitYes = 0;     // Quit answered Yes during a batch
+    // Deleted and dropped from the catalogue between runs of the window.
+    int tidied = 0;
+    int dropped = 0;
     std::map<QString, int> cancels; // by dialog and stage; the test's own apart
     QStringList findings;
 
@@ -429,8 +481,11 @@ public:
         watch_ = {};
         TOrvelPlayerForm* form = window.form.get();
         // A flow that begins to act says so; one with nothing to do does not.
-        const std::pair<const char*, TFlowKind> flows[] = {
-            {"UpdateFlow", Update}, {"FetchFlow", Fetch}, {"ExtractFlow", Extract}, {"PlayFlow", Play}};
+        const std::pair<const char*, TFlowKind> flows[] = {{"UpdateFlow", Update},
+                                                           {"FetchFlow", Fetch},
+                                                           {"ExtractFlow", Extract},
+                                                           {"PlayFlow", Play},
+                                                           {"BatchFetchFlow", Batch}};
         for (const auto& [name, kind] : flows) {
             TFlow* flow = form->findChild<TFlow*>(QString::fromLatin1(name));
             QVERIFY2(flow, name);
@@ -444,6 +499,13 @@ public:
         });
         QObject::connect(form, &TOrvelPlayerForm::statusShown, form,
                          [this](const QString& text, const QString& detail) {
+                             lastStatus_ = text;
+                             if (text == QLatin1String("Update Orvel database success."))
+                                 Updated(detail);
+                             else if (text.startsWith(QLatin1String("Fetched ")))
+                                 BatchEnded(text);
+                             else if (text.startsWith(QLatin1String("Fetching the shown pieces (")))
+                                 BatchRefusal(text);
                              // A score Muse cannot be started on is told at once, without a flow.
                              if (text.startsWith(QLatin1String("Cannot play "))) {
                                  ++refusals_;
@@ -463,6 +525,7 @@ public:
     void Run(const std::vector<TPlannedEvent>& plan, const std::string& siteBase)
     {
         Seam(*window_).SetSite(siteBase, siteBase);
+        finishing_.invalidate();
         std::size_t next = 0;
         bool finishing = false;
         QTimer timer;
@@ -480,6 +543,8 @@ public:
             // The events are spent: pop-ups are closed and messages
             // answered; transfers, saves and extractions end by themselves.
             finishing = true;
+            if (!finishing_.isValid())
+                finishing_.start();
             timer.start(50);
             Finish();
         });
@@ -530,6 +595,20 @@ public:
         const QString copy = dataDir + QStringLiteral("/orveldatabase.csv");
         if (QFileInfo::exists(copy) && ReadBytes(copy) != catalogue)
             Finding("the catalogue copy in the data directory differs from the catalogue");
+        // The new pieces of the last update are kept beside it, one a line.
+        if (updated_) {
+            QStringList kept = QString::fromStdString(ReadBytes(dataDir + QStringLiteral("/orvelnewpieces.txt")))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QStringList added(newPieces_.begin(), newPieces_.end());
+            kept.sort();
+            added.sort();
+            if (kept != added)
+                Finding(QStringLiteral("orvelnewpieces.txt holds %1 pieces (%2), the last update brought %3 (%4)")
+                            .arg(kept.size())
+                            .arg(kept.mid(0, 3).join(QStringLiteral(", ")))
+                            .arg(added.size())
+                            .arg(added.mid(0, 3).join(QStringLiteral(", "))));
+        }
         // So do the marks the list shows.
         for (int row = 0; row < Seam(form).ListModel()->rowCount(); ++row) {
             const QString file = Seam(form).ListModel()->index(row, 9).data().toString();
@@ -619,18 +698,31 @@ public:
     // Every way of starting a flow that the run has not yet sent where it
     // could act is sent now, against the calm site at siteBase: a short run
     // meets some of them by chance only.
-    void CoverMissingWays(const std::string& siteBase)
+    // The ways that need a batch at work are sent against slowSiteBase, a
+    // site with a delay; restart shuts the window down, tidies up as a
+    // user and starts it again, for a way that needs pieces off disk or
+    // missing from the catalogue.
+    void CoverMissingWays(const std::string& siteBase, const std::string& slowSiteBase,
+                          const std::function<void()>& restart)
     {
         label_ = QStringLiteral("the ways not yet used");
         QStringList sent;
         for (const auto& [command, flow] : kWays) {
+            bool restarted = false;
             for (int attempt = 0; attempt < 3 && figures_.couldAct[command][flow] == 0; ++attempt) {
-                const std::vector<TPlannedEvent> plan = PlanWay(command, flow, siteBase);
+                needsRestart_ = false;
+                std::vector<TPlannedEvent> plan = PlanWay(command, flow, siteBase);
+                if (plan.empty() && needsRestart_ && !restarted) {
+                    restarted = true;
+                    restart();
+                    label_ = QStringLiteral("the ways not yet used");
+                    plan = PlanWay(command, flow, siteBase);
+                }
                 if (plan.empty())
                     break;
                 if (attempt == 0)
                     sent << QStringLiteral("%1 (%2)").arg(CommandNames[command], FlowNames[flow]);
-                Run(plan, siteBase);
+                Run(plan, flow == StopAsked || flow == BatchCancelled ? slowSiteBase : siteBase);
                 Check();
                 CheckNothingOutside();
             }
@@ -644,7 +736,7 @@ public:
     void LeaveAStallAlone(const QString& piece, const std::string& siteBase)
     {
         label_ = QStringLiteral("a stall left alone");
-        Seam(Form()).Filter()->clear();
+        ShowWholeCatalogue();
         Form().SelectByFileName(piece.toStdString());
         QSignalSpy status(&Form(), &TOrvelPlayerForm::statusShown);
         Run({TPlannedEvent{ClickRow, 500, RowAt(piece), 0, 200}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}},
@@ -676,8 +768,302 @@ public:
         label_ = QStringLiteral("sequence %1, seed %2").arg(sequence).arg(seed);
     }
 
+    // While the window is shut, as a user who tidies up: the archives and
+    // folders of a few pieces are deleted (their marks in the catalogue
+    // files with them), and a few pieces are taken out of both catalogue
+    // files, as if the catalogue were older than the site; the next update
+    // brings them back as new.
+    void TidyUpAsAUser(std::mt19937& rng)
+    {
+        const QString data = root_.DataDir();
+        std::set<QString> deleted;
+        const QStringList archives = QDir(data + QStringLiteral("/lzh")).entryList(QDir::Files);
+        for (int n = 3 + int(rng() % 8); n > 0 && !archives.isEmpty(); --n)
+            deleted.insert(archives[int(rng() % archives.size())]);
+        for (const QString& piece : deleted) {
+            QFile::remove(data + QStringLiteral("/lzh/") + piece);
+            QDir(PieceFolder(data, piece)).removeRecursively();
+            extracted_.erase(piece);
+        }
+        std::set<QString> dropped;
+        if (!known_.empty()) {
+            const std::vector<QString> known(known_.begin(), known_.end());
+            for (int n = 1 + int(rng() % 5); n > 0; --n)
+                dropped.insert(known[rng() % known.size()]);
+        }
+        for (const QString& path : {root_.Catalogue(), data + QStringLiteral("/orveldatabase.csv")}) {
+            if (!QFileInfo::exists(path))
+                continue;
+            QString kept;
+            for (QString line :
+                 QString::fromStdString(ReadBytes(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+                const QString file = line.section(QLatin1Char(','), -1);
+                if (dropped.count(file))
+                    continue;
+                if (deleted.count(file) && line.startsWith(QLatin1String("+,")))
+                    line.remove(0, 1);
+                kept += line + QStringLiteral("\r\n");
+            }
+            WriteBytes(path, kept.toStdString());
+        }
+        for (const QString& file : dropped)
+            known_.erase(file);
+        figures_.tidied += int(deleted.size());
+        figures_.dropped += int(dropped.size());
+    }
+
+    // A batch under way and Quit answered Yes: the batch ends cancelled,
+    // and then the window closes. Against a site with a delay, so that the
+    // batch is still at work when Quit comes.
+    // True when the window was closed.
+    bool QuitDuringABatch(const std::string& siteBase)
+    {
+        label_ = QStringLiteral("Quit during a batch");
+        ShowWholeCatalogue();
+        if (ShownWithoutArchive().isEmpty())
+            return false;
+        quitYes_ = true;
+        const auto clear = qScopeGuard([this] { quitYes_ = false; });
+        const int asked = flowsStarted_[StopAsked];
+        Run({TPlannedEvent{FetchShownKey, 1, 1, 0, 200}, TPlannedEvent{ClickRow, 1, 1, 0, 300},
+             TPlannedEvent{QuitKey, 1, 1, 0, 200}, TPlannedEvent{ClickRow, 1, 1, 0, 200}},
+            siteBase);
+        if (flowsStarted_[StopAsked] > asked) {
+            ++figures_.quitYes;
+            if (Form().isVisible())
+                Finding("Quit answered Yes during a batch left the window open");
+        }
+        Check();
+        CheckNothingOutside();
+        return !Form().isVisible();
+    }
+
 private:
     TOrvelPlayerForm& Form() const { return **window_; }
+
+    // Every piece in the list: no filter, and not only the new pieces.
+    void ShowWholeCatalogue() const
+    {
+        if (Seam(Form()).State().ShowsNewPieces())
+            Seam(Form()).Menus().RestoreDatabaseCommand->trigger();
+        Seam(Form()).Filter()->clear();
+    }
+
+    bool BatchRuns() const { return Seam(Form()).Runner().Background() != nullptr; }
+
+    QString StatusLine() const { return Form().findChild<QLabel*>(QStringLiteral("StatusText"))->text(); }
+
+    // The shown rows whose archive is not in lzh/, in the list's order: what
+    // "Fetch shown pieces" fetches.
+    QStringList ShownWithoutArchive() const
+    {
+        QStringList pieces;
+        const TCatalogueListModel* model = Seam(Form()).ListModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString file = model->index(row, 9).data().toString();
+            if (!QFileInfo::exists(root_.DataDir() + QStringLiteral("/lzh/") + file))
+                pieces << file;
+        }
+        return pieces;
+    }
+
+    // An update replaced the catalogue: the site's pieces it did not hold
+    // are new, and nothing is gone (the site is always the same).
+    void Updated(const QString& detail)
+    {
+        std::vector<QString> added;
+        for (const TSiteReference::Piece& p : reference_.Pieces())
+            if (!known_.count(p.file))
+                added.push_back(p.file);
+        const QString expected = QStringLiteral("%1 new %2, 0 gone")
+                                     .arg(Grouped(qsizetype(added.size())))
+                                     .arg(added.size() == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"));
+        if (detail != expected)
+            Finding(QStringLiteral("the update said \"%1\"; it brought %2").arg(detail, expected));
+        for (const TSiteReference::Piece& p : reference_.Pieces())
+            known_.insert(p.file);
+        newPieces_ = added;
+        updated_ = true;
+    }
+
+    // "Fetching the shown pieces (3 of 75): ..." only while a batch runs,
+    // counting that batch's pieces.
+    void BatchRefusal(const QString& text)
+    {
+        ++batchRefusals_;
+        static const QRegularExpression where(QStringLiteral(R"(^Fetching the shown pieces \(([\d,]+) of ([\d,]+)\))"));
+        const QRegularExpressionMatch m = where.match(text);
+        if (!batch_.running)
+            Finding(QStringLiteral("\"%1\" with no batch running").arg(text));
+        else if (!m.hasMatch() || Number(m.captured(2)) != batch_.pieces.size() || Number(m.captured(1)) < 1 ||
+                 Number(m.captured(1)) > batch_.pieces.size())
+            Finding(QStringLiteral("\"%1\" during a batch of %2 pieces").arg(text).arg(batch_.pieces.size()));
+    }
+
+    // "Fetched N of M pieces[; tail]": M the batch's pieces, N those of them
+    // now on disk and extracted; each other piece left nothing of itself.
+    void BatchEnded(const QString& text)
+    {
+        if (!batch_.running) {
+            Finding(QStringLiteral("\"%1\" with no batch running").arg(text));
+            return;
+        }
+        batch_.running = false;
+        const QString data = root_.DataDir();
+        int done = 0;
+        for (const QString& piece : batch_.pieces) {
+            const bool archive = QFileInfo::exists(data + QStringLiteral("/lzh/") + piece);
+            const QString folder = PieceFolder(data, piece);
+            const bool files =
+                !QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+            if (archive && files) {
+                ++done;
+                extracted_.insert(piece);
+            } else if (archive) {
+                Finding(QStringLiteral("the batch left %1 on disk without its files").arg(piece));
+            } else if (QFileInfo::exists(folder) && !batch_.hadFolder.count(piece)) {
+                Finding(QStringLiteral("the batch did not fetch %1 and left %2").arg(piece, Short(folder)));
+            }
+        }
+        figures_.batchPieces += done;
+        static const QRegularExpression ended(QStringLiteral(R"(^Fetched ([\d,]+) of ([\d,]+) pieces(?:; (.+))?$)"));
+        const QRegularExpressionMatch m = ended.match(text);
+        const QString tail = m.captured(3);
+        static const QRegularExpression failed(QStringLiteral(R"(^([\d,]+) failed$)"));
+        const QRegularExpressionMatch f = failed.match(tail);
+        const int count = int(batch_.pieces.size());
+        QString kind = tail.isEmpty() ? QStringLiteral("all fetched")
+                       : f.hasMatch() ? QStringLiteral("some failed")
+                                      : tail;
+        ++figures_.batchEnds[kind];
+        if (!m.hasMatch() || Number(m.captured(2)) != count || Number(m.captured(1)) != done)
+            Finding(QStringLiteral("the batch of %1 pieces ended saying \"%2\"; %3 of them are on disk and extracted")
+                        .arg(count)
+                        .arg(text)
+                        .arg(done));
+        else if (batch_.cancelled && tail != QLatin1String("cancelled"))
+            Finding(QStringLiteral("a batch given Cancel ended saying \"%1\"").arg(text));
+        else if (!batch_.cancelled && tail == QLatin1String("cancelled"))
+            Finding(QStringLiteral("a batch no one cancelled ended saying \"%1\"").arg(text));
+        else if (tail.isEmpty() ? done != count
+                 : f.hasMatch() ? done + Number(f.captured(1)) != count
+                                : tail != QLatin1String("cancelled") && tail != QLatin1String("stopped"))
+            Finding(QStringLiteral("the batch of %1 pieces ended saying \"%2\"").arg(count).arg(text));
+        if (batch_.cancelled && tail == QLatin1String("cancelled") && batch_.cancelCommand >= 0)
+            ++figures_.started[batch_.cancelCommand][BatchCancelled];
+    }
+
+    // The question "Fetch N pieces (S) that are not on disk yet?", N and S
+    // those of the shown rows without their archive, S their sizes in the
+    // site's listing (KB rounded up, or MB with one decimal); none, and a
+    // word why, when there are none.
+    void CheckQuestion(const QString& what)
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const QStringList& pieces = pendingBatch_.pieces;
+        if (pieces.isEmpty()) {
+            if (box)
+                Finding(QStringLiteral("%1 with every shown piece on disk asked \"%2\"").arg(what, box->text()));
+            else if (lastStatus_ != QLatin1String("Every shown piece is on disk already."))
+                Finding(QStringLiteral("%1 with every shown piece on disk said \"%2\"").arg(what, lastStatus_));
+            return;
+        }
+        if (!box || box->objectName() != QLatin1String("FetchShownPiecesQuestion")) {
+            Finding(QStringLiteral("%1 asked no question (the status line says \"%2\")").arg(what, lastStatus_));
+            return;
+        }
+        qint64 bytes = 0;
+        for (const TSiteReference::Piece& p : reference_.Pieces())
+            if (pieces.contains(p.file))
+                bytes += p.size;
+        static const QRegularExpression asked(
+            QStringLiteral(R"(^Fetch ([\d,]+) (piece|pieces) \(([\d,.]+) (KB|MB)\) that (is|are) not on disk yet\?$)"));
+        const QRegularExpressionMatch m = asked.match(box->text());
+        const bool one = pieces.size() == 1;
+        const bool sizeRight =
+            m.hasMatch() && (bytes < 1024 * 1024 ? m.captured(4) == QLatin1String("KB") &&
+                                                       Number(m.captured(3)) == (bytes + 1023) / 1024
+                                                 : m.captured(4) == QLatin1String("MB") &&
+                                                       QString(m.captured(3)).remove(QLatin1Char(',')) ==
+                                                           QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1));
+        if (!m.hasMatch() || Number(m.captured(1)) != pieces.size() ||
+            (m.captured(2) == QLatin1String("piece")) != one || (m.captured(5) == QLatin1String("is")) != one ||
+            !sizeRight)
+            Finding(QStringLiteral("%1 asked \"%2\" for %3 pieces of %4 bytes")
+                        .arg(what, box->text())
+                        .arg(pieces.size())
+                        .arg(bytes));
+        // The answer: Yes starts the batch of those pieces, No nothing.
+        QObject::connect(box, &QMessageBox::finished, &Form(), [this](int result) {
+            if (result == QMessageBox::Yes) {
+                batch_ = pendingBatch_;
+                batch_.running = true;
+                if (!BatchRuns())
+                    Finding("Yes to the question started no batch");
+            } else {
+                ++figures_.batchesDeclined;
+                if (BatchRuns())
+                    Finding("No to the question started a batch");
+            }
+        });
+    }
+
+    // A Yes or No question of the program's, answered Yes or No by a click,
+    // a key (Enter takes the default, Yes; Esc and the close box say No) or
+    // the close box.
+    void Answer(QMessageBox* box, bool yes, int choice)
+    {
+        QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        switch (choice % 3) {
+        case 0:
+            if (button)
+                Click(button, button->mapTo(box, button->rect().center()));
+            break;
+        case 1: QTest::keyClick(box->windowHandle(), yes ? Qt::Key_Return : Qt::Key_Escape); break;
+        default:
+            if (yes)
+                QTest::keyClick(box->windowHandle(), Qt::Key_Y);
+            else
+                box->close(); // the close box
+            break;
+        }
+    }
+
+    // A click on the menu bar's menu, then on item; false when the menu did
+    // not open.
+    bool ClickMenuItem(const char* menuName, QAction* item)
+    {
+        QMenuBar* bar = Form().menuBar();
+        QMenu* menu = Form().findChild<QMenu*>(QString::fromLatin1(menuName));
+        // The menu opens in the window system's time; a user whose click
+        // did not open it clicks again.
+        for (int click = 0; click < 5 && !menu->isVisible(); ++click) {
+            Click(bar, bar->mapTo(&Form(), bar->actionGeometry(menu->menuAction()).center()));
+            (void)QTest::qWaitFor([&] { return menu->isVisible(); }, 1000);
+        }
+        if (!menu->isVisible()) {
+            Finding(QStringLiteral("the %1 did not open after five clicks on it").arg(menuName));
+            return false;
+        }
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return true;
+    }
+
+    // The new pieces the list shows, against those the last update brought
+    // that the catalogue holds.
+    bool ShowsTheNewPieces() const
+    {
+        std::set<QString> shown;
+        const TCatalogueListModel* model = Seam(Form()).ListModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown.insert(model->index(row, 9).data().toString());
+        std::set<QString> expected;
+        for (const QString& piece : newPieces_)
+            if (known_.count(piece))
+                expected.insert(piece);
+        return shown == expected && int(shown.size()) == model->rowCount();
+    }
+
     QWindow* MainWindow() const { return Form().windowHandle(); }
 
     bool AtRest() const
@@ -840,6 +1226,8 @@ private:
         if (TJobStatus* job = Seam(Form()).JobStatus(); job->isVisible()) {
             if (flows_[Extract]->IsRunning())
                 extractCancelled_ = true;
+            if (BatchRuns() && job->Job())
+                batch_.cancelled = true;
             Click(job->CancelButton, job->CancelButton->mapTo(&Form(), job->CancelButton->rect().center()));
             any = true;
         }
@@ -894,6 +1282,29 @@ private:
 
     void AnswerModal(QWidget* modal, const TPlannedEvent* e)
     {
+        if (auto* box = qobject_cast<QMessageBox*>(modal);
+            box && box->objectName() == QLatin1String("FetchShownPiecesQuestion")) {
+            // Mostly Yes; No when the sequence's events are spent.
+            Answer(box, e && e->choice % 4 != 3, e ? e->choice / 4 : 1);
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal);
+            box && box->objectName() == QLatin1String("StopBatchQuestion")) {
+            // No, but at the end of a run of the window.
+            if (quitYes_ && BatchRuns())
+                batch_.cancelled = true;
+            Answer(box, quitYes_, e ? e->choice / 4 : 1);
+            if (!quitYes_ && !Form().isVisible()) {
+                Finding("No to the question whether to stop the batch closed the window");
+                Form().show();
+            }
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->objectName() == QLatin1String("BatchFailures")) {
+            // The last batch's failures, after a click on its line.
+            box->done(QMessageBox::Close);
+            return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             // The error report's Cancel ends the program: only OK is pressed.
             if (box->objectName() == QLatin1String("ErrorReport"))
@@ -946,6 +1357,14 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && !qobject_cast<TDownloadDialog*>(modal))
             AnswerModal(modal, nullptr);
+        // A user waits a while for a batch, then cancels it.
+        TJobStatus* job = Seam(Form()).JobStatus();
+        if (!modal && BatchRuns() && !batch_.cancelled && !Seam(Form()).Runner().IsBusy() && job->isVisible() &&
+            job->Job() && finishing_.elapsed() > 15000) {
+            batch_.cancelled = true;
+            Click(job->CancelButton, job->CancelButton->mapTo(&Form(), job->CancelButton->rect().center()));
+            ++figures_.cancels[QStringLiteral("a batch, 15 s after the sequence's last event")];
+        }
     }
 
     // Whether the selected piece's archive is on disk.
@@ -995,6 +1414,38 @@ private:
         pendingScore_.clear();
     }
 
+    // A command sent while a batch ran that would update or fetch is refused
+    // with a word in the status line, and starts nothing, nor a dialog;
+    // true when it was so judged. A refusal at any other time is a finding.
+    bool JudgedForTheBatch(int command, const QString& what, bool refusable, bool batchBefore, int refusalsBefore,
+                           const std::array<int, FlowKinds>& startedBefore)
+    {
+        const bool refused = batchRefusals_ > refusalsBefore;
+        if (!(batchBefore && refusable)) {
+            if (refused)
+                Finding(QStringLiteral("%1 was refused for a batch (%2)")
+                            .arg(what, batchBefore ? QStringLiteral("it does not fetch") : QStringLiteral("none ran")));
+            return false;
+        }
+        if (!refused && !BatchRuns())
+            return false; // the batch ended meanwhile: judged as at rest
+        for (int flow = 0; flow < FlowKinds; ++flow)
+            figures_.started[command][flow] += flowsStarted_[flow] - startedBefore[flow];
+        pendingScore_.clear();
+        if (!refused) {
+            Finding(QStringLiteral("%1 during a batch was not refused").arg(what));
+            return true;
+        }
+        ++figures_.refusedForBatch[command];
+        for (const TFlowKind kind : {Update, Fetch, Extract, Batch})
+            if (flowsStarted_[kind] > startedBefore[kind])
+                Finding(QStringLiteral("%1 during a batch was refused and started a %2").arg(what, FlowNames[kind]));
+        if (QWidget* modal = QApplication::activeModalWidget())
+            Finding(QStringLiteral("%1 during a batch was refused and opened \"%2\"")
+                        .arg(what, modal->objectName().isEmpty() ? modal->windowTitle() : modal->objectName()));
+        return true;
+    }
+
     void Act(const TPlannedEvent& e)
     {
         if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -1019,11 +1470,12 @@ private:
                 popup->close();
             return;
         }
-        if (Seam(Form()).Busy()) {
+        if (Seam(Form()).Runner().IsBusy()) {
             // A save or an extraction in the status bar, which the user
-            // cancels now and then; or a flow with nothing on screen.
+            // cancels now and then; or a flow with nothing on screen. (A
+            // batch beside a play keeps the status bar.)
             TJobStatus* job = Seam(Form()).JobStatus();
-            if (job->isVisible() && Pick(e, 3) == 0) {
+            if (job->isVisible() && !BatchRuns() && Pick(e, 3) == 0) {
                 if (flows_[Extract]->IsRunning())
                     extractCancelled_ = true;
                 Click(job->CancelButton, job->CancelButton->mapTo(&Form(), job->CancelButton->rect().center()));
@@ -1032,11 +1484,20 @@ private:
             return;
         }
 
-        // What is sent at rest is a command; whether it may act, and which
-        // flow it then starts, is judged from what the user sees.
-        Activate();
+        // What is sent at rest or beside a batch is a command; whether it
+        // may act, and which flow it then starts, is judged from what the
+        // user sees.
         const auto command = static_cast<TCommand>(e.command);
+        const bool batchBefore = BatchRuns();
+        // Quit with no batch would end the window: left for its end.
+        if (command == QuitKey && !batchBefore)
+            return;
+        Activate();
         ++figures_.sent[command];
+        // Whether the command reaches a handler that refuses while a batch
+        // runs (an update, a fetch, an extraction, a second batch).
+        bool refusable = false;
+        const int batchRefusalsBefore = batchRefusals_;
         std::optional<TFlowKind> expected;
         QWidget* viewport = Seam(Form()).List()->viewport();
         TFileListBox* files = Seam(Form()).Files();
@@ -1061,6 +1522,7 @@ private:
             break;
         }
         case EnterKey:
+            refusable = QApplication::focusWidget() == Seam(Form()).List() && !Form().SelectedFileName().empty();
             if (QApplication::focusWidget() == Seam(Form()).List() && !Form().SelectedFileName().empty() &&
                 !SelectedHasArchive())
                 expected = Fetch;
@@ -1072,6 +1534,7 @@ private:
             const QPoint at = At(viewport, e.x, e.y);
             const QModelIndex row = Seam(Form()).List()->indexAt(viewport->mapFrom(viewport->window(), at));
             if (row.isValid()) {
+                refusable = true;
                 const QString file = Seam(Form()).ListModel()->index(row.row(), 9).data().toString();
                 if (!QFileInfo::exists(root_.DataDir() + QStringLiteral("/lzh/") + file))
                     expected = Fetch;
@@ -1080,6 +1543,7 @@ private:
             break;
         }
         case CtrlU:
+            refusable = true;
             expected = Update;
             Key(Qt::Key_U, Qt::ControlModifier);
             break;
@@ -1117,20 +1581,94 @@ private:
             const bool force = Pick(e, 2) == 0;
             if (!Form().SelectedFileName().empty() && (force || SelectedHasArchive()))
                 expected = force ? Fetch : Extract;
-            QMenuBar* bar = Form().menuBar();
-            QMenu* data = Form().findChild<QMenu*>(QStringLiteral("DataMenu"));
-            QAction* item =
-                force ? Seam(Form()).Menus().ForceDownloadCommand : Seam(Form()).Menus().ForceExtractCommand;
-            // The menu opens in the window system's time; a user whose click
-            // did not open it clicks again.
-            for (int click = 0; click < 5 && !data->isVisible(); ++click) {
-                Click(bar, bar->mapTo(&Form(), bar->actionGeometry(data->menuAction()).center()));
-                (void)QTest::qWaitFor([&] { return data->isVisible(); }, 1000);
+            refusable = !force || !Form().SelectedFileName().empty();
+            ClickMenuItem("DataMenu",
+                          force ? Seam(Form()).Menus().ForceDownloadCommand : Seam(Form()).Menus().ForceExtractCommand);
+            break;
+        }
+        case FetchShownKey:
+        case FetchShownMenu:
+            refusable = true;
+            if (!batchBefore) {
+                pendingBatch_ = {};
+                pendingBatch_.pieces = ShownWithoutArchive();
+                for (const QString& piece : pendingBatch_.pieces)
+                    if (QFileInfo::exists(PieceFolder(root_.DataDir(), piece)))
+                        pendingBatch_.hadFolder.insert(piece);
+                if (!pendingBatch_.pieces.isEmpty())
+                    expected = Batch;
             }
-            if (data->isVisible())
-                QTest::mouseClick(data->windowHandle(), Qt::LeftButton, {}, data->actionGeometry(item).center());
+            if (command == FetchShownKey)
+                Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
             else
-                Finding("the Data menu did not open after five clicks on it");
+                ClickMenuItem("DataMenu", Seam(Form()).Menus().FetchShownPiecesCommand);
+            if (!batchBefore)
+                CheckQuestion(QString::fromLatin1(CommandNames[command]));
+            break;
+        case ShowNewMenu:
+        case ShowNewStatus: {
+            // The menu shows them whenever the last update brought some; the
+            // status line while it says that the update succeeded.
+            const bool some = updated_ && !newPieces_.empty();
+            if (some && (command == ShowNewMenu || StatusLine() == QLatin1String("Update Orvel database success.")))
+                expected = NewPieces;
+            if (command == ShowNewMenu) {
+                ClickMenuItem("DataMenu", Seam(Form()).Menus().ShowNewPiecesCommand);
+            } else {
+                QLabel* line = Form().findChild<QLabel*>(QStringLiteral("StatusText"));
+                Click(line, line->mapTo(&Form(), QPoint(std::min(line->width(), 20) / 2 + 1, line->height() / 2)));
+            }
+            if (expected) {
+                if (ShowsTheNewPieces() && Seam(Form()).State().ShowsNewPieces())
+                    ++flowsStarted_[NewPieces];
+                else
+                    Finding(QStringLiteral("%1 shows %2 rows, not the %3 new pieces of the last update")
+                                .arg(CommandNames[command])
+                                .arg(Seam(Form()).ListModel()->rowCount())
+                                .arg(newPieces_.size()));
+            } else if (command == ShowNewMenu && !some &&
+                       lastStatus_ != QLatin1String("The last update brought no new piece.")) {
+                Finding(QStringLiteral("%1 after an update that brought none said \"%2\"")
+                            .arg(CommandNames[command], lastStatus_));
+            }
+            break;
+        }
+        case CancelBatch: {
+            TJobStatus* job = Seam(Form()).JobStatus();
+            if (batchBefore && job->isVisible() && job->Job()) {
+                batch_.cancelled = true;
+                batch_.cancelCommand = CancelBatch;
+                ++figures_.couldAct[CancelBatch][BatchCancelled];
+                ++figures_.cancels[QStringLiteral("a batch, by the user")];
+            }
+            QWidget* bar = Form().statusBar();
+            Click(job->isVisible() ? job->CancelButton : bar,
+                  job->isVisible() ? job->CancelButton->mapTo(&Form(), job->CancelButton->rect().center())
+                                   : bar->mapTo(&Form(), QPoint(bar->width() - 20, bar->height() / 2)));
+            break;
+        }
+        case QuitKey: {
+            expected = StopAsked;
+            if (e.choice % 2 == 0)
+                Key(Qt::Key_Q, Qt::ControlModifier);
+            else
+                ClickMenuItem("FileMenu", Seam(Form()).Menus().QuitCommand);
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->objectName() == QLatin1String("StopBatchQuestion")) {
+                ++flowsStarted_[StopAsked];
+                static const QRegularExpression asked(QStringLiteral(
+                    R"(^OrvelPlayer is fetching the shown pieces \(([\d,]+) of ([\d,]+)\)\. Stop fetching and quit\?$)"));
+                const QRegularExpressionMatch m = asked.match(box->text());
+                if (!m.hasMatch() || Number(m.captured(2)) != batch_.pieces.size())
+                    Finding(QStringLiteral("Quit during a batch of %1 pieces asked \"%2\"")
+                                .arg(batch_.pieces.size())
+                                .arg(box->text()));
+            } else if (!Form().isVisible()) {
+                Finding("Quit during a batch closed the window without asking");
+                Form().show();
+            } else if (BatchRuns()) {
+                Finding("Quit during a batch asked nothing");
+            }
             break;
         }
         case TypeInFilter: {
@@ -1147,6 +1685,11 @@ private:
 
         // The flow began inside the event; it goes on on its own, its dialog
         // answered by later events.
+        if (JudgedForTheBatch(command, QString::fromLatin1(CommandNames[command]), refusable, batchBefore,
+                              batchRefusalsBefore, startedBefore))
+            return;
+        if (command == CancelBatch)
+            return; // judged when the batch ends
         Judge(command, QString::fromLatin1(CommandNames[command]), expected, startedBefore, refusedBefore);
     }
 
@@ -1163,8 +1706,14 @@ private:
         const bool hasArchive = SelectedHasArchive();
         const auto startedBefore = flowsStarted_;
         const int refusedBefore = refusals_;
+        const bool batchBefore = BatchRuns();
+        const int batchRefusalsBefore = batchRefusals_;
         pendingScore_.clear();
         const TPlayerMenus& m = Seam(Form()).Menus();
+        const bool refusable =
+            item->isEnabled() &&
+            (item == m.ForceExtractPopupCommand ||
+             (!selected.empty() && (item == m.ForceDownloadPopupCommand || item == m.DownloadAndExtractPopupCommand)));
         std::optional<TFlowKind> expected;
         if (!selected.empty() && item->isEnabled()) {
             if (item == m.ForceDownloadPopupCommand || (item == m.DownloadAndExtractPopupCommand && !hasArchive))
@@ -1176,6 +1725,9 @@ private:
             expected = PlayOn(SelectedScore());
         ++figures_.sent[RightClickRow];
         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        if (JudgedForTheBatch(RightClickRow, QStringLiteral("the pop-up's \"%1\"").arg(item->text()), refusable,
+                              batchBefore, batchRefusalsBefore, startedBefore))
+            return;
         Judge(RightClickRow, QStringLiteral("the pop-up's \"%1\"").arg(item->text()), expected, startedBefore,
               refusedBefore);
     }
@@ -1208,8 +1760,39 @@ private:
         };
         if (flow == Update)
             return {event(CtrlU)};
+        if (flow == Batch || flow == StopAsked || flow == BatchCancelled) {
+            // A batch of every piece not on disk, Yes by a click; then Quit
+            // answered No by a click, or Cancel.
+            ShowWholeCatalogue();
+            if (ShownWithoutArchive().isEmpty()) {
+                whyNot_[{command, flow}] = QStringLiteral("every piece's archive is on disk");
+                needsRestart_ = true;
+                return {};
+            }
+            std::vector<TPlannedEvent> plan = {event(flow == Batch ? command : FetchShownKey), event(ClickRow)};
+            if (flow == StopAsked)
+                plan.insert(plan.end(), {event(QuitKey, 1, 1, 0), event(ClickRow)});
+            if (flow != Batch)
+                plan.push_back(event(CancelBatch));
+            return plan;
+        }
+        if (flow == NewPieces) {
+            if (command == ShowNewMenu && updated_ && !newPieces_.empty())
+                return {event(ShowNewMenu)};
+            // An update that brings pieces the catalogue lacks, then the
+            // command until it comes after the update's end.
+            if (known_.size() == reference_.Pieces().size()) {
+                whyNot_[{command, flow}] = QStringLiteral("the catalogue holds every piece of the site");
+                needsRestart_ = true;
+                return {};
+            }
+            std::vector<TPlannedEvent> plan = {event(CtrlU, 1, 1, 1)};
+            for (int i = 0; i < 10; ++i)
+                plan.push_back(TPlannedEvent{command, 1, 1, 1, 400});
+            return plan;
+        }
         // The whole catalogue, so that every piece has its row.
-        Seam(Form()).Filter()->clear();
+        ShowWholeCatalogue();
         const bool onlyNew = flow == Fetch && (command == EnterKey || command == DoubleClickRow);
         const auto hasArchive = [&](const QString& piece) {
             return QFileInfo::exists(root_.DataDir() + QStringLiteral("/lzh/") + piece);
@@ -1299,10 +1882,16 @@ private:
             Finding("the catalogue file is no catalogue");
             return;
         }
-        const auto& pieces = reference_.Pieces();
+        // The site's pieces but those taken out of the catalogue since its
+        // last update.
+        std::vector<TSiteReference::Piece> pieces;
+        for (const TSiteReference::Piece& p : reference_.Pieces())
+            if (known_.count(p.file))
+                pieces.push_back(p);
         if (records->size() != pieces.size()) {
-            Finding(
-                QStringLiteral("the catalogue holds %1 pieces, the site %2").arg(records->size()).arg(pieces.size()));
+            Finding(QStringLiteral("the catalogue holds %1 pieces, the site %2 of those it should")
+                        .arg(records->size())
+                        .arg(pieces.size()));
             return;
         }
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -1367,6 +1956,24 @@ private:
     std::map<std::pair<int, int>, QString> whyNot_;
     std::map<QString, QString> walked_;
     QString label_;
+    // The catalogue by the test's account: the pieces it holds, those the
+    // last update added, and whether an update has succeeded yet.
+    std::set<QString> known_;
+    std::vector<QString> newPieces_;
+    bool updated_ = false;
+    QString lastStatus_;
+    int batchRefusals_ = 0;
+    // The batch the question offers, and the one under way.
+    struct TBatch {
+        QStringList pieces;
+        std::set<QString> hadFolder;
+        bool running = false;
+        bool cancelled = false; // a Cancel reached it
+        int cancelCommand = -1; // the user's command that gave it
+    } pendingBatch_, batch_;
+    bool quitYes_ = false;
+    bool needsRestart_ = false;
+    QElapsedTimer finishing_; // since the sequence's events were spent
 };
 
 // The offscreen platform's notes on what it cannot do would bury the
@@ -1449,16 +2056,48 @@ void GuiStressTest::randomUserEvents()
                      figures.sequences, qPrintable(QCoreApplication::applicationFilePath()));
         }
     };
+    // Between runs of the window the user tidies up: some pieces deleted,
+    // some taken out of the catalogue (the next update brings them back).
+    std::mt19937 tidyRng(firstSeed ^ 0x71d7u);
+    std::unique_ptr<TTestWindow> window;
+    const auto open = [&] {
+        window = std::make_unique<TTestWindow>(StartWindow());
+        stress.Attach(*window);
+        Seam(*window).List()->setFocus();
+    };
+    const auto shut = [&] {
+        (*window)->FormDestroy();
+        window->downloadDatabase->FormDestroy();
+        window->downloadLzh->FormDestroy();
+        window.reset();
+    };
+    // Slow enough for a batch still at work when Quit or Cancel comes.
+    TLocalSite slow(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--delay-ms"),
+                                QStringLiteral("300"), QStringLiteral("--max-seconds"), QStringLiteral("86400")} +
+                    served);
+    QVERIFY(slow.IsRunning());
+    const auto restart = [&] {
+        shut();
+        stress.TidyUpAsAUser(tidyRng);
+        stress.CheckNothingOutside();
+        open();
+        // A batch of the pieces just deleted, ended by Quit answered Yes.
+        if (stress.QuitDuringABatch(slow.BaseUrl())) {
+            shut();
+            open();
+        }
+    };
     while (more()) {
-        auto window = StartWindow();
-        stress.Attach(window);
-        Seam(window).List()->setFocus();
+        if (window)
+            restart();
+        else
+            open();
         if (figures.sequences == 0) {
             // A catalogue to start from.
-            Seam(window).SetSite(calm.BaseUrl(), calm.BaseUrl());
-            Seam(window).Menus().UpdateDatabaseCommand->trigger();
-            QVERIFY(WaitForIdle(window));
-            QCOMPARE(window->Catalogue().MasterDatabase().Count(), kPieces);
+            Seam(*window).SetSite(calm.BaseUrl(), calm.BaseUrl());
+            Seam(*window).Menus().UpdateDatabaseCommand->trigger();
+            QVERIFY(WaitForIdle(*window));
+            QCOMPARE((*window)->Catalogue().MasterDatabase().Count(), kPieces);
         }
         // A few sequences per run of the window, then shut-down and start-up.
         for (int i = 0; i < 6 && more(); ++i) {
@@ -1474,7 +2113,7 @@ void GuiStressTest::randomUserEvents()
             replay();
         }
         if (!more()) {
-            stress.CoverMissingWays(calm.BaseUrl());
+            stress.CoverMissingWays(calm.BaseUrl(), slow.BaseUrl(), restart);
             TLocalSite stalled(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--fault"),
                                            PieceFile(5) + QStringLiteral("=stall")} +
                                served);
@@ -1482,10 +2121,8 @@ void GuiStressTest::randomUserEvents()
             stress.LeaveAStallAlone(PieceFile(5), stalled.BaseUrl());
             replay();
         }
-        window->FormDestroy();
-        window.downloadDatabase->FormDestroy();
-        window.downloadLzh->FormDestroy();
     }
+    shut();
     stress.CheckNothingOutside();
 
     // Every command that could start a flow started it at least once, and
@@ -1505,8 +2142,11 @@ void GuiStressTest::randomUserEvents()
                       .arg(figures.sent[c])
                       .arg(figures.CouldAct(c))
                       .arg(flows.isEmpty() ? QStringLiteral("nothing") : flows.join(", "))
-                      .arg(figures.refused[c] > 0 ? QStringLiteral(", refused %1 plays").arg(figures.refused[c])
-                                                  : QString());
+                      .arg((figures.refused[c] > 0 ? QStringLiteral(", refused %1 plays").arg(figures.refused[c])
+                                                   : QString()) +
+                           (figures.refusedForBatch[c] > 0
+                                ? QStringLiteral(", refused %1 times during a batch").arg(figures.refusedForBatch[c])
+                                : QString()));
         if (figures.CouldAct(c) > 0 && flows.isEmpty())
             finding(QStringLiteral("%1 never started its flow").arg(CommandNames[c]));
     }
@@ -1520,9 +2160,15 @@ void GuiStressTest::randomUserEvents()
     QStringList cancels;
     for (const auto& [stage, count] : figures.cancels)
         cancels << QStringLiteral("%1: %2").arg(stage).arg(count);
-    qInfo("stress: %d sequences, %d events, %d download dialogs, %d starts of Muse, %d findings\n%s\n  cancels: %s",
+    QStringList ends;
+    for (const auto& [end, count] : figures.batchEnds)
+        ends << QStringLiteral("%1 %2").arg(count).arg(end);
+    qInfo("stress: %d sequences, %d events, %d download dialogs, %d starts of Muse, %d findings\n%s\n  cancels: %s"
+          "\n  batches: %d declined; ended %s; %d pieces fetched by them; %d Quit answered Yes"
+          "\n  tidied up between runs of the window: %d pieces deleted, %d taken out of the catalogue",
           figures.sequences, figures.events, figures.dialogs, figures.plays, int(figures.findings.size()),
-          qPrintable(counts.join('\n')), qPrintable(cancels.join(", ")));
+          qPrintable(counts.join('\n')), qPrintable(cancels.join(", ")), figures.batchesDeclined,
+          qPrintable(ends.join(", ")), figures.batchPieces, figures.quitYes, figures.tidied, figures.dropped);
     QCOMPARE(figures.findings, QStringList());
 }
 
@@ -1546,6 +2192,8 @@ int main(int argc, char** argv)
     QDir().mkpath(root.Path("cwd"));
     QDir::setCurrent(root.Path("cwd"));
     QApplication app(argc, argv);
+    // The test shuts its windows itself, also after a Quit.
+    QApplication::setQuitOnLastWindowClosed(false);
     GuiStressTest test;
     return QTest::qExec(&test, argc, argv);
 }

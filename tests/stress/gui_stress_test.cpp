@@ -1449,6 +1449,10 @@ private:
     void Act(const TPlannedEvent& e)
     {
         if (QWidget* modal = QApplication::activeModalWidget()) {
+            // A question opened by the event being sent is judged by that
+            // event first: an event that comes meanwhile is spent.
+            if (acting_ && qobject_cast<QMessageBox*>(modal))
+                return;
             if (qobject_cast<TDownloadDialog*>(modal) && modal != lastDialog_) {
                 lastDialog_ = modal;
                 ++figures_.dialogs;
@@ -1812,7 +1816,9 @@ private:
                     piece = file;
             }
         if (piece.isEmpty() && onlyNew) {
+            // A restart deletes some pieces, as a user between two runs.
             whyNot_[{command, flow}] = QStringLiteral("every piece's archive is on disk");
+            needsRestart_ = true;
             return {};
         }
         if (piece.isEmpty()) {

@@ -82,13 +82,36 @@ def main() -> None:
     show(lh1_line)
     show(lambda: f"Extract a 20 KB piece {ms('BM_ExtractArchive/2/real_time'):6.2f} ms (report)")
 
-    def update_line(delayed: int) -> str:
-        update = ms(f"BM_UpdateFromSite/delayed:{delayed}/real_time")
-        curl = ms(f"BM_CurlSameListingUrls/delayed:{delayed}/real_time")
-        label = "20 ms a page; target <= 1.05" if delayed else "no delay"
-        return f"Update 120 pages    {update:8.1f} ms     curl {curl:8.1f} ms    time ratio {update / curl:5.2f} ({label})"
-    show(lambda: update_line(1))
-    show(lambda: update_line(0))
+    def counter(name: str, key: str) -> float:
+        return results[name][key]
+
+    def update_line(delayed: int, large: int) -> str:
+        args = f"delayed:{delayed}/large:{large}/real_time"
+        ours, curl = f"BM_UpdateFromSite/{args}", f"BM_CurlSameListingUrls/{args}"
+        targets = {(1, 0): "target <= 1.05", (1, 1): "target <= 1.03", (0, 0): "report", (0, 1): "target <= 1.5"}
+        return ("Update {:>7,} rec {:8} {:8.1f} ms (CPU {:6.1f} ms, {:5.2f} us/rec)  curl {:8.1f} ms (CPU {:6.1f} ms)"
+                "  time ratio {:5.2f} ({})").format(
+            int(counter(ours, "records")), "20 ms" if delayed else "no delay", ms(ours), counter(ours, "cpu_ms"),
+            counter(ours, "cpu_us_per_record"), ms(curl), counter(curl, "cpu_ms"), ms(ours) / ms(curl),
+            targets[(delayed, large)])
+    for large in (0, 1):
+        for delayed in (1, 0):
+            show(lambda: update_line(delayed, large))
+
+    def cpu_growth_line() -> str:
+        small, large = (counter(f"BM_UpdateFromSite/delayed:0/large:{k}/real_time", "cpu_us_per_record")
+                        for k in (0, 1))
+        return f"Update CPU a record at 100k / at 6k: {large / small:5.2f} (target <= 1.2)"
+    show(cpu_growth_line)
+
+    def dialog_line() -> str:
+        name = "BM_UpdateInDialog/delayed:0/large:1/manual_time"
+        job = ms("BM_UpdateFromSite/delayed:0/large:1/real_time")
+        return (f"Update 100k in its dialog {ms(name):8.1f} ms (CPU {counter(name, 'cpu_ms'):6.1f} ms), "
+                f"job alone {job:8.1f} ms")
+    show(dialog_line)
+    show(lambda: f"After the update 100k {ms('BM_AfterUpdate/manual_time'):8.1f} ms on the window's thread "
+         "(merge, count, replace and two saves, restore)")
 
     def fetch_line() -> str:
         fetch, curl = ms("BM_FetchArchive/real_time"), ms("BM_CurlArchive/real_time")

@@ -28,6 +28,8 @@ Usage: serve.py [--port N] [--genre-rows R0,...,R11] [--delay-ms MS] [--method M
   --big-archive NUMBER=PATH: the ranking answer for NUMBER links to the archive
       file at PATH (served as /archives/<its name>), for the fetch benchmark.
   --host H: the address to listen on, 127.0.0.1 by default; ::1 for IPv6.
+  --warm: make every piece's archive before answering, so that the first
+      pass over the listing costs what every later one does (benchmarks).
   The server stops by itself after --max-seconds (default 3600).
 """
 
@@ -265,6 +267,7 @@ def main() -> None:
     parser.add_argument("--method", default="lh0", choices=["lh0", "lh5", "lzs", "lz4"])
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--drip-ms", type=float, default=2000)
+    parser.add_argument("--warm", action="store_true")
     args = parser.parse_args()
     global METHOD
     METHOD = f"-{args.method}-".encode()
@@ -273,6 +276,9 @@ def main() -> None:
     if len(rows) != 12:
         parser.error("--genre-rows needs 12 numbers")
     Handler.site = Site(rows)
+    if args.warm:
+        for piece in Handler.site.by_number.values():
+            piece.archive()
     Handler.delay = args.delay_ms / 1000
     Handler.drip = args.drip_ms / 1000
     Handler.faults = [tuple(f.rsplit("=", 1)) for f in args.fault]

@@ -45,16 +45,19 @@ void TDownloadDatabaseDialog::Execute(TUpdateJob& job)
         GenreLabels[k]->setText(FromUtf8(GenreNames[k]));
     }
     job_ = &job;
+    arrivedGenre_ = -1;
     connect(&job, &TUpdateJob::genreStarted, this, [this](int genre) {
         MarkLabels[static_cast<std::size_t>(genre)]->setText(QStringLiteral(">"));
         ShowProgress(genre, BytesText(0));
         DisplayTimer->start();
     });
     connect(&job, &TUpdateJob::pageArrived, this, [this](int genre, qint64 bytes) {
-        ShowProgress(genre, BytesText(bytes) + QStringLiteral(" (Parsing ...)"));
+        arrivedGenre_ = genre;
+        arrivedBytes_ = bytes;
     });
     connect(&job, &TUpdateJob::genreDone, this, [this](int genre) {
         DisplayTimer->stop();
+        arrivedGenre_ = -1;
         MarkLabels[static_cast<std::size_t>(genre)]->setText(QStringLiteral("v"));
         ShowProgress(genre, QString());
     });
@@ -70,8 +73,12 @@ void TDownloadDatabaseDialog::ShowProgress(int genre, const QString& suffix)
 
 void TDownloadDatabaseDialog::DisplayTimerTimer()
 {
-    if (job_)
+    if (arrivedGenre_ >= 0) {
+        ShowProgress(arrivedGenre_, BytesText(arrivedBytes_) + QStringLiteral(" (Parsing ...)"));
+        arrivedGenre_ = -1;
+    } else if (job_) {
         ShowProgress(job_->GenreIndex(), BytesText(job_->ReceivedBytes()));
+    }
 }
 
 } // namespace orvel

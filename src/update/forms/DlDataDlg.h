@@ -14,7 +14,10 @@ namespace orvel {
 
 // Shows the catalogue update: a line per genre with its mark ("", ">"
 // while it is fetched, "v" when done) and the bytes received so far, shown
-// every 500 ms while the genre's pages arrive.
+// every 500 ms while the genre's pages arrive: the last page that arrived
+// since the previous tick, with "(Parsing ...)", or else the bytes so far.
+// Pages may come a thousand times a second; a label changed for each would
+// repaint the dialog for each.
 class TDownloadDatabaseDialog : public TDownloadDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,9 @@ private:
     void ShowProgress(int genre, const QString& suffix);
 
     QPointer<TUpdateJob> job_;
+    // The last page that arrived since the display timer's last tick.
+    int arrivedGenre_ = -1;
+    qint64 arrivedBytes_ = 0;
 };
 
 } // namespace orvel

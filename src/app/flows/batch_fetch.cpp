@@ -8,6 +8,8 @@
 #include "base/utf8_text.h"
 #include "fetch/fetch_job.h"
 
+#include <utility>
+
 namespace orvel {
 
 TBatchFetchJob::TBatchFetchJob(std::vector<TPiece> pieces, std::string rankingBaseUrl, TCatalogueState& state,
@@ -18,7 +20,9 @@ TBatchFetchJob::TBatchFetchJob(std::vector<TPiece> pieces, std::string rankingBa
 
 TBatchFetchJob::~TBatchFetchJob()
 {
-    DropJobs();
+    Drop(fetch_);
+    Drop(save_);
+    Drop(extract_);
 }
 
 void TBatchFetchJob::Run()
@@ -28,30 +32,33 @@ void TBatchFetchJob::Run()
 
 void TBatchFetchJob::Stop()
 {
-    DropJobs();
-    // The piece under way: its mark says what is on disk.
-    if (index_ >= 0 && index_ < Count())
-        state_.MarkFromDisk(Piece().file);
+    Drop(fetch_);
+    Drop(save_);
+    Drop(extract_);
+    // The pieces under way: their marks say what is on disk.
+    for (const int piece : {index_, stored_, waiting_})
+        if (piece >= 0 && piece < Count())
+            state_.MarkFromDisk(pieces_[static_cast<std::size_t>(piece)].file);
 }
 
-void TBatchFetchJob::DropJobs()
+void TBatchFetchJob::Drop(std::unique_ptr<TJob>& job)
 {
-    // Each may be the one whose signal runs now: cancelled (which leaves
+    // It may be the one whose signal runs now: cancelled (which leaves
     // nothing of it), silenced, and gone from the event loop.
-    for (TJob* job : {static_cast<TJob*>(fetch_.release()), save_.release(), extract_.release()}) {
-        if (!job)
-            continue;
-        job->disconnect(this);
-        job->Cancel();
-        job->deleteLater();
-    }
+    if (!job)
+        return;
+    job->disconnect(this);
+    job->Cancel();
+    job.release()->deleteLater();
 }
 
 void TBatchFetchJob::Next()
 {
-    DropJobs();
-    for (++index_; index_ < Count(); ++index_) {
-        const TPiece& piece = Piece();
+    Drop(fetch_);
+    if (IsFinished())
+        return;
+    for (index_ = std::min(index_ + 1, Count()); index_ < Count(); ++index_) {
+        const TPiece& piece = Piece(index_);
         emit progress(index_, Count());
         emit described(QStringLiteral("Fetching %1 of %2: %3").arg(index_ + 1).arg(Count()).arg(FromUtf8(piece.file)));
         if (IsFinished())
@@ -71,44 +78,70 @@ void TBatchFetchJob::Next()
         fetch_->Start();
         return;
     }
-    emit progress(Count(), Count());
-    Finish({});
+    EndIfDone();
 }
 
-void TBatchFetchJob::PieceFailed(const TFailure& failure)
+void TBatchFetchJob::EndIfDone()
 {
-    const TPiece& piece = Piece();
-    failures_.push_back({piece.file, failure});
-    state_.MarkFromDisk(piece.file);
-    emit pieceDone(FromUtf8(piece.file));
-    if (failure.EndsEveryFetch()) {
-        DropJobs();
-        Finish(failure);
-        return;
+    if (index_ >= Count() && !fetch_ && stored_ < 0 && waiting_ < 0) {
+        emit progress(Count(), Count());
+        Finish(ending_);
     }
-    Next();
+}
+
+void TBatchFetchJob::PieceFailed(int piece, const TFailure& failure)
+{
+    const std::string& file = Piece(piece).file;
+    failures_.push_back({file, failure});
+    state_.MarkFromDisk(file);
+    emit pieceDone(FromUtf8(file));
+    if (!failure.EndsEveryFetch() || ending_.Failed())
+        return;
+    // What failed this piece would fail the others: no more are fetched,
+    // those fetched are stored, and the batch ends with it.
+    ending_ = failure;
+    if (fetch_ && index_ != piece && index_ < Count())
+        state_.MarkFromDisk(Piece(index_).file);
+    Drop(fetch_);
+    index_ = Count();
 }
 
 void TBatchFetchJob::FetchEnded(const TFailure& result)
 {
     if (result.Failed()) {
-        PieceFailed(result);
+        PieceFailed(index_, result);
+        Next();
         return;
     }
-    const TPiece& piece = Piece();
+    // The archive is stored while the next piece is fetched: one request
+    // at a time, and the disk's work hidden behind the site's.
+    waiting_ = index_;
+    waitingArchive_ = static_cast<TFetchJob*>(fetch_.get())->Archive();
+    StoreWaiting();
+    Next();
+}
+
+void TBatchFetchJob::StoreWaiting()
+{
+    if (stored_ >= 0 || waiting_ < 0)
+        return;
+    stored_ = std::exchange(waiting_, -1);
+    const TPiece& piece = Piece(stored_);
     // Replaced atomically: a failed or cancelled save keeps what was there.
-    save_ = jobs_.Save(fetch_->Archive(), state_.ArchivePath(piece.file), FromUtf8(piece.file));
+    save_ = jobs_.Save(std::exchange(waitingArchive_, nullptr), state_.ArchivePath(piece.file), FromUtf8(piece.file));
     connect(save_.get(), &TJob::finished, this, &TBatchFetchJob::SaveEnded);
     save_->Start();
 }
 
 void TBatchFetchJob::SaveEnded(const TFailure& result)
 {
+    Drop(save_);
     if (result.Failed()) {
-        PieceFailed(result);
+        PieceFailed(std::exchange(stored_, -1), result);
+        StoredOne();
         return;
     }
-    const TPiece& piece = Piece();
+    const TPiece& piece = Piece(stored_);
     state_.SetMark(piece.file, StateDownloaded);
     const QString folder = state_.MusicFolderFor(piece.file);
     if (folder == QStringLiteral(".")) {
@@ -122,14 +155,25 @@ void TBatchFetchJob::SaveEnded(const TFailure& result)
 
 void TBatchFetchJob::ExtractEnded(const TFailure& result)
 {
+    Drop(extract_);
+    const std::string& file = Piece(stored_).file;
+    stored_ = -1;
     // An archive that does not extract is on disk, "+", and a failure all
     // the same: the piece cannot be played.
     if (result.Failed())
-        failures_.push_back({Piece().file, result});
+        failures_.push_back({file, result});
     else
         ++fetched_;
-    emit pieceDone(FromUtf8(Piece().file));
-    Next();
+    emit pieceDone(FromUtf8(file));
+    StoredOne();
+}
+
+void TBatchFetchJob::StoredOne()
+{
+    if (IsFinished())
+        return;
+    StoreWaiting();
+    EndIfDone();
 }
 
 TBatchFetchFlow::TBatchFetchFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, QObject* parent)

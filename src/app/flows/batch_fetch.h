@@ -13,6 +13,7 @@
 namespace orvel {
 
 class TCatalogueState;
+class TDownloadSTream;
 class TFetchJob;
 class TFlowWindow;
 class TJobFactory;
@@ -38,7 +39,7 @@ public:
     ~TBatchFetchJob() override;
 
     int Count() const { return static_cast<int>(pieces_.size()); }
-    // The piece under way, counted from 1.
+    // The piece being fetched, counted from 1.
     int Position() const { return index_ + 1; }
     // The pieces fetched so far.
     int Fetched() const { return fetched_; }
@@ -54,24 +55,34 @@ protected:
     void Stop() override;
 
 private:
+    // Fetches the next piece that needs it, or ends when all are done.
     void Next();
     void FetchEnded(const TFailure& result);
+    // Saves and extracts the fetched archive that waits, unless one is
+    // being stored.
+    void StoreWaiting();
     void SaveEnded(const TFailure& result);
     void ExtractEnded(const TFailure& result);
-    // The piece under way failed: noted, and the batch goes on unless the
-    // failure ends every fetch.
-    void PieceFailed(const TFailure& failure);
-    void DropJobs();
-    const TPiece& Piece() const { return pieces_[static_cast<std::size_t>(index_)]; }
+    void StoredOne();
+    void EndIfDone();
+    // piece failed: noted, its mark from the disk; a failure that ends
+    // every fetch ends the batch once what was fetched is stored.
+    void PieceFailed(int piece, const TFailure& failure);
+    void Drop(std::unique_ptr<TJob>& job);
+    const TPiece& Piece(int i) const { return pieces_[static_cast<std::size_t>(i)]; }
 
     std::vector<TPiece> pieces_;
     std::string rankingBaseUrl_;
     TCatalogueState& state_;
     TJobFactory& jobs_;
-    int index_ = -1;
+    int index_ = -1;   // the piece being fetched
+    int waiting_ = -1; // fetched, waiting to be stored
+    int stored_ = -1;  // being saved and extracted
+    std::shared_ptr<TDownloadSTream> waitingArchive_;
     int fetched_ = 0;
+    TFailure ending_; // what ends the batch early
     std::vector<TBatchFailure> failures_;
-    std::unique_ptr<TFetchJob> fetch_;
+    std::unique_ptr<TJob> fetch_;
     std::unique_ptr<TJob> save_;
     std::unique_ptr<TJob> extract_;
 };

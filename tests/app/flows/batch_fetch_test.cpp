@@ -310,9 +310,10 @@ void BatchFetchTest::cancelInTheMiddle()
     auto window = StartWindow();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     FetchShownPieces(window);
-    // The status bar tells where the batch is; Cancel on the third piece.
+    // The status bar tells where the batch is; Cancel on the third piece,
+    // once the second is stored (which happens while the third is fetched).
     QProgressBar* bar = Seam(window).JobStatus()->Bar;
-    QTRY_VERIFY_WITH_TIMEOUT(bar->format().startsWith("Fetching 3 of 5: m00003.lzh"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->format().startsWith("Fetching 3 of 5: m00003.lzh") && s.Fetched("m00004.lzh"), 30000);
     QVERIFY(bar->isVisible());
     QTest::mouseClick(Seam(window).JobStatus()->CancelButton, Qt::LeftButton);
     QTRY_VERIFY(!BatchRuns(window));

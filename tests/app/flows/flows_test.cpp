@@ -166,15 +166,15 @@ private:
 
 class TFakeFetchJob : public TFetchJob {
 public:
-    TFakeFetchJob(TFailure result, const std::string& file)
-        : TFetchJob("http://site/", "  3", file), result_(std::move(result))
+    TFakeFetchJob(TFailure result, const std::string& file, int delayMs = 0)
+        : TFetchJob("http://site/", "  3", file), result_(std::move(result)), delayMs_(delayMs)
     {
     }
 
 protected:
     void Run() override
     {
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(delayMs_, this, [this] {
             Archive()->WriteAll("archive bytes", 13);
             Finish(result_);
         });
@@ -182,6 +182,7 @@ protected:
 
 private:
     TFailure result_;
+    int delayMs_;
 };
 
 // Makes the jobs the test has set, and notes what was asked for.
@@ -191,8 +192,8 @@ struct TFakeJobs : TJobFactory {
     std::map<std::string, TFailure> fetchOf, extractOf;
     // Called with each job as it is made ("fetch m4.lzh", "save m4.lzh").
     std::function<void(const QString& made)> onMade;
-    // How long the save and the extraction take.
-    int saveMs = 0, extractMs = 0;
+    // How long the fetch, the save and the extraction take.
+    int fetchMs = 0, saveMs = 0, extractMs = 0;
     std::string records;
     QStringList made;
     std::string savedBytes;
@@ -206,7 +207,7 @@ struct TFakeJobs : TJobFactory {
                                      const std::string& file) override
     {
         made << QString::fromStdString("fetch " + url + " " + number + " " + file);
-        auto job = std::make_unique<TFakeFetchJob>(fetchOf.count(file) ? fetchOf[file] : fetch, file);
+        auto job = std::make_unique<TFakeFetchJob>(fetchOf.count(file) ? fetchOf[file] : fetch, file, fetchMs);
         if (onMade)
             onMade(QString::fromStdString("fetch " + file));
         return job;
@@ -620,12 +621,13 @@ TEST(BatchFetch, EachShownPieceNotOnDiskInTurnAndFailuresDoNotStopTheRest)
                 ElementsAre("FetchShownPiecesQuestion: Fetch 3 pieces (37 KB) that are not on disk yet?"));
     EXPECT_THAT(s.window.yesByDefaults, ElementsAre(true));
     EXPECT_THAT(s.window.shownJobs, ElementsAre("Fetching"));
-    // In the list's order, each as a single fetch: m2 is on disk already.
+    // In the list's order, each as a single fetch: m2 is on disk already. A
+    // piece's archive is stored while the next piece is fetched.
     EXPECT_EQ(s.jobs.made,
-              QStringList({"fetch http://site/    4 m4.lzh", "save m4.lzh as m4.lzh", "extract m4.lzh into m4",
-                           "fetch http://site/    3 m3.lzh", "fetch http://site/    1 m1.lzh", "save m1.lzh as m1.lzh",
+              QStringList({"fetch http://site/    4 m4.lzh", "save m4.lzh as m4.lzh", "fetch http://site/    3 m3.lzh",
+                           "extract m4.lzh into m4", "fetch http://site/    1 m1.lzh", "save m1.lzh as m1.lzh",
                            "extract m1.lzh into m1"}));
-    EXPECT_EQ(done, QStringList({"m4.lzh", "m3.lzh", "m1.lzh"}));
+    EXPECT_EQ(done, QStringList({"m3.lzh", "m4.lzh", "m1.lzh"}));
     EXPECT_EQ(s.window.statuses, QStringList({"Fetched 1 of 3 pieces; 2 failed"}));
     EXPECT_EQ(s.FailureLines(), QStringList({"m3.lzh: the site answered 404 Not Found for http://site/dl?3",
                                              "m1.lzh: a member's CRC does not match"}));
@@ -672,6 +674,21 @@ TEST(BatchFetch, AFailureThatWouldFailEveryPieceEndsTheBatch)
     }
 }
 
+TEST(BatchFetch, APieceFetchedBeforeTheBatchEndsIsStoredWhole)
+{
+    // m4 is being stored when m3's fetch stalls: m4 is finished, m1 never
+    // asked for.
+    TBatchSetup s;
+    s.jobs.fetchOf["m3.lzh"] = TFailure::Of(FailureKind::Stalled, {}, {}, 30);
+    s.jobs.saveMs = s.jobs.extractMs = 50;
+    ASSERT_TRUE(s.RunBatch());
+    EXPECT_EQ(s.window.statuses, QStringList({"Fetched 1 of 3 pieces; stopped | no answer for 30 s"}));
+    EXPECT_EQ(s.Mark("m4.lzh"), "+");
+    EXPECT_TRUE(s.jobs.made.contains("extract m4.lzh into m4"));
+    EXPECT_TRUE(s.jobs.made.filter("m1.lzh").isEmpty());
+    EXPECT_EQ(s.Mark("m3.lzh"), "");
+}
+
 TEST(BatchFetch, CancelAtAnyStageLeavesThePieceUnderWayAsASingleFetchWould)
 {
     struct Case {
@@ -685,6 +702,8 @@ TEST(BatchFetch, CancelAtAnyStageLeavesThePieceUnderWayAsASingleFetchWould)
         SCOPED_TRACE(c.cancelAt);
         TBatchSetup s;
         s.jobs.fetchOf["m3.lzh"] = TFailure::Of(FailureKind::LinkMismatch);
+        // m4 is stored while m3 is fetched.
+        s.jobs.fetchMs = 150;
         s.jobs.saveMs = s.jobs.extractMs = 50;
         s.jobs.onMade = [&](const QString& made) {
             if (made == c.cancelAt)
@@ -722,7 +741,7 @@ TEST(FlowRunner, ABatchRunsBesideOneForegroundFlowAtATime)
     ASSERT_TRUE(Until([&] { return !s.jobs.made.isEmpty(); }));
     EXPECT_EQ(s.runner.Background(), &s.flow);
     EXPECT_FALSE(s.runner.IsBusy());
-    EXPECT_EQ(s.flow.Where(), "1 of 3");
+    EXPECT_THAT(s.flow.Where().toStdString(), ::testing::MatchesRegex("[1-3] of 3"));
     // A second batch is refused; a foreground flow runs beside it.
     TBatchFetchFlow second(s.window, s.state, s.jobs);
     EXPECT_FALSE(s.runner.RunInBackground(second, [&] { second.Start("http://site/"); }));

@@ -788,8 +788,10 @@ public:
         std::set<QString> dropped;
         if (!known_.empty()) {
             const std::vector<QString> known(known_.begin(), known_.end());
+            // A piece deleted from the disk keeps its row, to be fetched again.
             for (int n = 1 + int(rng() % 5); n > 0; --n)
-                dropped.insert(known[rng() % known.size()]);
+                if (const QString& piece = known[rng() % known.size()]; !deleted.count(piece))
+                    dropped.insert(piece);
         }
         for (const QString& path : {root_.Catalogue(), data + QStringLiteral("/orveldatabase.csv")}) {
             if (!QFileInfo::exists(path))
@@ -2082,17 +2084,18 @@ void GuiStressTest::randomUserEvents()
                                 QStringLiteral("300"), QStringLiteral("--max-seconds"), QStringLiteral("86400")} +
                     served);
     QVERIFY(slow.IsRunning());
-    const auto restart = [&] {
+    const auto restartWith = [&](bool quitDuringABatch) {
         shut();
         stress.TidyUpAsAUser(tidyRng);
         stress.CheckNothingOutside();
         open();
         // A batch of the pieces just deleted, ended by Quit answered Yes.
-        if (stress.QuitDuringABatch(slow.BaseUrl())) {
+        if (quitDuringABatch && stress.QuitDuringABatch(slow.BaseUrl())) {
             shut();
             open();
         }
     };
+    const auto restart = [&] { restartWith(true); };
     while (more()) {
         if (window)
             restart();
@@ -2119,7 +2122,8 @@ void GuiStressTest::randomUserEvents()
             replay();
         }
         if (!more()) {
-            stress.CoverMissingWays(calm.BaseUrl(), slow.BaseUrl(), restart);
+            // A restart for a way that needs pieces off disk keeps them off.
+            stress.CoverMissingWays(calm.BaseUrl(), slow.BaseUrl(), [&] { restartWith(false); });
             TLocalSite stalled(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--fault"),
                                            PieceFile(5) + QStringLiteral("=stall")} +
                                served);

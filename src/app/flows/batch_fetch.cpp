@@ -114,11 +114,14 @@ void TBatchFetchJob::FetchEnded(const TFailure& result)
         return;
     }
     // The archive is stored while the next piece is fetched: one request
-    // at a time, and the disk's work hidden behind the site's.
+    // at a time, and the disk's work hidden behind the site's. While an
+    // earlier one is still being stored, it waits, and so does the fetch.
     waiting_ = index_;
     waitingArchive_ = static_cast<TFetchJob*>(fetch_.get())->Archive();
+    Drop(fetch_);
     StoreWaiting();
-    Next();
+    if (waiting_ < 0)
+        Next();
 }
 
 void TBatchFetchJob::StoreWaiting()
@@ -172,7 +175,10 @@ void TBatchFetchJob::StoredOne()
 {
     if (IsFinished())
         return;
+    const bool fetchPaused = waiting_ >= 0;
     StoreWaiting();
+    if (fetchPaused)
+        Next();
     EndIfDone();
 }
 

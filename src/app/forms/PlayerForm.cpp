@@ -286,6 +286,13 @@ void TOrvelPlayerForm::showEvent(QShowEvent* event)
 
 void TOrvelPlayerForm::closeEvent(QCloseEvent* event)
 {
+    if (runner_->Background() && batchFlow_->Where().isEmpty()) {
+        // Asked whether to fetch, not fetching yet: the question goes with
+        // the window, answered No.
+        batchFlow_->Cancel();
+        if (auto* question = findChild<QMessageBox*>(QStringLiteral("FetchShownPiecesQuestion")))
+            question->reject();
+    }
     if (runner_->Background() && !closeRequested_) {
         // A batch in the background: the user decides whether it stops,
         // whatever else runs; asked once however often Quit comes.

@@ -162,6 +162,7 @@ private slots:
     void theWindowStaysFreeDuringABatch();
     void quitDuringABatchAsks();
     void aBatchThatEndsWhileQuitIsAskedStillQuits();
+    void quitWhileTheBatchIsAskedForClosesAtOnce();
 };
 
 void BatchFetchTest::newPiecesOfAGenreFetchedWhole()
@@ -424,6 +425,24 @@ void BatchFetchTest::quitDuringABatchAsks()
             QVERIFY2(s.Absent(file), qPrintable(QString(file)));
     }
     QVERIFY(fetched < 4);
+}
+
+void BatchFetchTest::quitWhileTheBatchIsAskedForClosesAtOnce()
+{
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    s.WriteFivePieces();
+    auto window = StartWindow();
+    QPointer<QMessageBox> question;
+    AnswerModal([&](QWidget* box) { question = qobject_cast<QMessageBox*>(box); });
+    Activate(window);
+    QTest::keyClick(window.form.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(question);
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(!BatchRuns(window));
+    QVERIFY(window->findChildren<QMessageBox*>("StopBatchQuestion").isEmpty());
+    QVERIFY(s.Absent("m00005.lzh"));
 }
 
 void BatchFetchTest::aBatchThatEndsWhileQuitIsAskedStillQuits()

@@ -674,6 +674,23 @@ TEST(BatchFetch, AFailureThatWouldFailEveryPieceEndsTheBatch)
     }
 }
 
+TEST(BatchFetch, EveryPieceIsStoredWhenTheDiskIsSlowerThanTheSite)
+{
+    TBatchSetup s;
+    s.jobs.saveMs = s.jobs.extractMs = 30;
+    ASSERT_TRUE(s.RunBatch());
+    EXPECT_EQ(s.window.statuses, QStringList({"Fetched 3 of 3 pieces"}));
+    for (const std::string file : {"m4.lzh", "m3.lzh", "m1.lzh"}) {
+        EXPECT_EQ(s.Mark(file), "+") << file;
+        EXPECT_TRUE(s.jobs.made.contains(QString::fromStdString("extract " + file + " into " + file.substr(0, 2))))
+            << file;
+    }
+    // A fetched archive waits for the one before it, and the next fetch
+    // waits for both: never two archives in memory beside the one stored.
+    EXPECT_LT(s.jobs.made.indexOf("save m4.lzh as m4.lzh"), s.jobs.made.indexOf("fetch http://site/    3 m3.lzh"));
+    EXPECT_LT(s.jobs.made.indexOf("extract m4.lzh into m4"), s.jobs.made.indexOf("fetch http://site/    1 m1.lzh"));
+}
+
 TEST(BatchFetch, APieceFetchedBeforeTheBatchEndsIsStoredWhole)
 {
     // m4 is being stored when m3's fetch stalls: m4 is finished, m1 never

@@ -454,7 +454,7 @@ TEST(Transfer, ReasonsNameTheTrueCause)
 // this test, makes every name ending in ".slow.test" take 3 s.
 TEST(Transfer, ASlowNameLookupIsToldApartFromASilentSite)
 {
-    ASSERT_NE(qgetenv("LD_PRELOAD").indexOf("slow_lookup"), -1) << "the test runs with its lookup preloaded";
+    ASSERT_NE(qgetenv("ORVEL_PRELOADED").indexOf("slow_lookup"), -1) << "the test runs with its lookup preloaded";
     SetNetworkLimits({1, 1024, 60});
     const FetchRun run = Fetch("http://site.slow.test/db/x", 200);
     EXPECT_EQ(run.result.kind, FailureKind::SlowLookup);

@@ -54,7 +54,8 @@ void CheckUrl(std::string_view url)
     FUZZ_CHECK(parts.secure == (url.substr(0, 8) == "https://"));
     FUZZ_CHECK(parts.port >= 0 && parts.port <= 65535);
     FUZZ_CHECK(parts.host.find('/') == std::string::npos);
-    FUZZ_CHECK(parts.host.find(':') == std::string::npos);
+    // A colon in the host only from a bracketed IPv6 address.
+    FUZZ_CHECK(parts.host.find(':') == std::string::npos || url.find("[" + parts.host + "]") != std::string_view::npos);
     FUZZ_CHECK(parts.path.empty() || parts.path[0] == '/');
     FUZZ_CHECK(parts.path.find(' ') == std::string::npos);
     // The path is the end of the URL with its blanks written as "%20".

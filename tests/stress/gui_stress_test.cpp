@@ -904,6 +904,9 @@ private:
 
     // "Fetched N of M pieces[; tail]": M the batch's pieces, N those of them
     // now on disk and extracted; each other piece left nothing of itself.
+    // A Cancel stops the piece being extracted at that moment as it stops a
+    // single fetch: its archive stays, and its files either never come or,
+    // when the extraction ended as the Cancel came, are there uncounted.
     void BatchEnded(const QString& text)
     {
         if (!batch_.running) {
@@ -913,6 +916,7 @@ private:
         batch_.running = false;
         const QString data = root_.DataDir();
         int done = 0;
+        QStringList archiveOnly;
         for (const QString& piece : batch_.pieces) {
             const bool archive = QFileInfo::exists(data + QStringLiteral("/lzh/") + piece);
             const QString folder = PieceFolder(data, piece);
@@ -922,7 +926,7 @@ private:
                 ++done;
                 extracted_.insert(piece);
             } else if (archive) {
-                Finding(QStringLiteral("the batch left %1 on disk without its files").arg(piece));
+                archiveOnly << piece;
             } else if (QFileInfo::exists(folder) && !batch_.hadFolder.count(piece)) {
                 Finding(QStringLiteral("the batch did not fetch %1 and left %2").arg(piece, Short(folder)));
             }
@@ -938,7 +942,15 @@ private:
                        : f.hasMatch() ? QStringLiteral("some failed")
                                       : tail;
         ++figures_.batchEnds[kind];
-        if (!m.hasMatch() || Number(m.captured(2)) != count || Number(m.captured(1)) != done)
+        const int said = m.hasMatch() ? Number(m.captured(1)) : -1;
+        // The one piece a Cancel may have caught in its extraction.
+        const int caught = int(archiveOnly.size()) + (done - said);
+        if (!archiveOnly.isEmpty() && (!batch_.cancelled || caught > 1))
+            Finding(QStringLiteral("the batch left %1 on disk without %2 files (it ended saying \"%3\")")
+                        .arg(archiveOnly.join(QStringLiteral(", ")),
+                             archiveOnly.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"), text));
+        else if (!m.hasMatch() || Number(m.captured(2)) != count || said > done ||
+                 done - said > (batch_.cancelled ? 1 - int(archiveOnly.size()) : 0))
             Finding(QStringLiteral("the batch of %1 pieces ended saying \"%2\"; %3 of them are on disk and extracted")
                         .arg(count)
                         .arg(text)

@@ -326,7 +326,8 @@ void BatchFetchTest::cancelInTheMiddle()
         QVERIFY2(s.Absent(file), qPrintable(QString(file)));
         QCOMPARE(Mark(window, file), QString(""));
     }
-    // Nothing comes after the Cancel.
+    // Nothing comes after the Cancel: in five times the site's delay, a
+    // fetch of m00003 left running would have been answered and stored.
     const int shown = status.count();
     QTest::qWait(500);
     QCOMPARE(status.count(), shown);

@@ -949,8 +949,7 @@ private:
             Finding(QStringLiteral("the batch left %1 on disk without %2 files (it ended saying \"%3\")")
                         .arg(archiveOnly.join(QStringLiteral(", ")),
                              archiveOnly.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"), text));
-        else if (!m.hasMatch() || Number(m.captured(2)) != count || said > done ||
-                 done - said > (batch_.cancelled ? 1 - int(archiveOnly.size()) : 0))
+        else if (!m.hasMatch() || Number(m.captured(2)) != count || said > done || caught > (batch_.cancelled ? 1 : 0))
             Finding(QStringLiteral("the batch of %1 pieces ended saying \"%2\"; %3 of them are on disk and extracted")
                         .arg(count)
                         .arg(text)

@@ -326,10 +326,11 @@ void BatchFetchTest::cancelInTheMiddle()
         QVERIFY2(s.Absent(file), qPrintable(QString(file)));
         QCOMPARE(Mark(window, file), QString(""));
     }
-    // Nothing comes after the Cancel: in five times the site's delay, a
-    // fetch of m00003 left running would have been answered and stored.
+    // Nothing comes after the Cancel, for as long as the checks above
+    // wait for what does come; a fetch of m00003 left running would have
+    // been answered and stored well within it.
     const int shown = status.count();
-    QTest::qWait(500);
+    QTest::qWait(5000);
     QCOMPARE(status.count(), shown);
     QVERIFY(s.Absent("m00003.lzh"));
 }

@@ -97,6 +97,10 @@ TEST(ExtractJob, ExtractsOrSaysWhyNot)
         {"tune.mml", FailureKind::NotAnArchive, "the file is not an LZH archive", false},
         {"crc_error.lzh", FailureKind::MemberDamaged, "a member's CRC does not match", true},
         {"truncated.lzh", FailureKind::ArchiveDamaged, "the archive ends inside a member or is damaged", true},
+        // Read to its end, and every member refused (names that leave the
+        // folder, links) or none there: the folder it made goes too.
+        {"nothing_to_write.lzh", FailureKind::NothingWritten, "no member could be written safely", false},
+        {"all_failed.lzh", FailureKind::NothingWritten, "no member could be written safely", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

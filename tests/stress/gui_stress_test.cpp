@@ -338,6 +338,10 @@ struct TPlannedEvent {
     int x = 0, y = 0;
     int choice = 0; // a pop-up command, a key, a modal answer
     int delayMs = 0;
+    // The piece whose row a click aims at, found where the row is when the
+    // click is sent (as a user looks before clicking): the list may have
+    // moved since the plan was made. Empty: y as planned.
+    QString row = {};
 };
 
 std::vector<TPlannedEvent> PlanSequence(std::uint32_t seed)
@@ -499,6 +503,7 @@ public:
         });
         QObject::connect(form, &TOrvelPlayerForm::statusShown, form,
                          [this](const QString& text, const QString& detail) {
+                             Trace(QStringLiteral("status \"%1\" \"%2\"").arg(text, detail));
                              lastStatus_ = text;
                              if (text == QLatin1String("Update Orvel database success."))
                                  Updated(detail);
@@ -739,8 +744,7 @@ public:
         ShowWholeCatalogue();
         Form().SelectByFileName(piece.toStdString());
         QSignalSpy status(&Form(), &TOrvelPlayerForm::statusShown);
-        Run({TPlannedEvent{ClickRow, 500, RowAt(piece), 0, 200}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}},
-            siteBase);
+        Run({TPlannedEvent{ClickRow, 500, 0, 0, 200, piece}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}}, siteBase);
         if (status.isEmpty() ||
             status.last().at(1).toString() != QStringLiteral("no answer for %1 s").arg(kStallSeconds))
             Finding(QStringLiteral("the stalled fetch of %1 ended saying \"%2\", not \"no answer for %3 s\"")
@@ -761,6 +765,15 @@ public:
     {
         figures_.findings << QStringLiteral("[%1] %2").arg(label_, what);
         qWarning("finding: %s", qPrintable(what));
+    }
+
+    // ORVEL_STRESS_TRACE=1: what was sent and what the window said, as it
+    // happened, for reading a replay.
+    void Trace(const QString& what) const
+    {
+        static const bool on = qEnvironmentVariableIntValue("ORVEL_STRESS_TRACE") != 0;
+        if (on)
+            qInfo("trace %s: %s", qPrintable(label_), qPrintable(what));
     }
 
     void SetSequence(int sequence, std::uint32_t seed)
@@ -974,6 +987,8 @@ private:
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         const QStringList& pieces = pendingBatch_.pieces;
+        Trace(QStringLiteral("asked \"%1\"; off disk before: %2")
+                  .arg(box ? box->text() : QString(), pieces.join(QLatin1Char(' '))));
         if (pieces.isEmpty()) {
             if (box)
                 Finding(QStringLiteral("%1 with every shown piece on disk asked \"%2\"").arg(what, box->text()));
@@ -1006,19 +1021,26 @@ private:
                         .arg(what, box->text())
                         .arg(pieces.size())
                         .arg(bytes));
-        // The answer: Yes starts the batch of those pieces, No nothing.
-        QObject::connect(box, &QMessageBox::finished, &Form(), [this](int result) {
-            if (result == QMessageBox::Yes) {
-                batch_ = pendingBatch_;
-                batch_.running = true;
-                if (!BatchRuns())
-                    Finding("Yes to the question started no batch");
-            } else {
-                ++figures_.batchesDeclined;
-                if (BatchRuns())
-                    Finding("No to the question started a batch");
-            }
-        });
+        // The answer: Yes starts the batch of those pieces, No nothing. A
+        // box answered twice before it has gone (Y clicks its button a
+        // moment later, and a click of the next event may come first) takes
+        // the first.
+        QObject::connect(
+            box, &QMessageBox::finished, &Form(),
+            [this](int result) {
+                Trace(QStringLiteral("answered %1, batch %2").arg(result).arg(BatchRuns()));
+                if (result == QMessageBox::Yes) {
+                    batch_ = pendingBatch_;
+                    batch_.running = true;
+                    if (!BatchRuns())
+                        Finding("Yes to the question started no batch");
+                } else {
+                    ++figures_.batchesDeclined;
+                    if (BatchRuns())
+                        Finding("No to the question started a batch");
+                }
+            },
+            Qt::SingleShotConnection);
     }
 
     // A Yes or No question of the program's, answered Yes or No by a click,
@@ -1095,6 +1117,7 @@ private:
 
     void FlowStarted(TFlowKind kind)
     {
+        Trace(QStringLiteral("started %1").arg(QString::fromLatin1(FlowNames[kind])));
         ++flowsStarted_[kind];
         switch (kind) {
         case Fetch: fetchPiece_ = SelectedPiece(); break;
@@ -1298,6 +1321,10 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal);
             box && box->objectName() == QLatin1String("FetchShownPiecesQuestion")) {
             // Mostly Yes; No when the sequence's events are spent.
+            Trace(QStringLiteral("answer %1 by way %2 (batch %3)")
+                      .arg(e && e->choice % 4 != 3 ? "Yes" : "No")
+                      .arg((e ? e->choice / 4 : 1) % 3)
+                      .arg(BatchRuns()));
             Answer(box, e && e->choice % 4 != 3, e ? e->choice / 4 : 1);
             return;
         }
@@ -1459,8 +1486,11 @@ private:
         return true;
     }
 
-    void Act(const TPlannedEvent& e)
+    void Act(const TPlannedEvent& planned)
     {
+        TPlannedEvent e = planned;
+        if (!e.row.isEmpty())
+            e.y = RowAt(e.row);
         if (QWidget* modal = QApplication::activeModalWidget()) {
             // A question opened by the event being sent is judged by that
             // event first: an event that comes meanwhile is spent.
@@ -1511,6 +1541,11 @@ private:
             return;
         Activate();
         ++figures_.sent[command];
+        Trace(QStringLiteral("send %1 (busy %2, batch %3, shown %4 rows)")
+                  .arg(QString::fromLatin1(CommandNames[command]))
+                  .arg(Seam(Form()).Runner().IsBusy())
+                  .arg(batchBefore)
+                  .arg(Seam(Form()).ListModel()->rowCount()));
         // Whether the command reaches a handler that refuses while a batch
         // runs (an update, a fetch, an extraction, a second batch).
         bool refusable = false;
@@ -1523,7 +1558,13 @@ private:
         pendingScore_.clear();
 
         switch (command) {
-        case ClickRow: Click(viewport, At(viewport, e.x, e.y)); break;
+        case ClickRow:
+            Click(viewport, At(viewport, e.x, e.y));
+            Trace(QStringLiteral("clicked at %1 of %2 px: %3")
+                      .arg(At(viewport, e.x, e.y).y())
+                      .arg(viewport->height())
+                      .arg(QString::fromStdString(Form().SelectedFileName())));
+            break;
         case DragRows: {
             QWindow* window = MainWindow();
             QTest::mousePress(window, Qt::LeftButton, {}, At(viewport, e.x, e.y));
@@ -1775,6 +1816,7 @@ private:
         const auto event = [](TCommand c, int x = 1, int y = 1, int choice = 0) {
             return TPlannedEvent{c, x, y, choice, 200};
         };
+        const auto onRow = [](TCommand c, const QString& piece) { return TPlannedEvent{c, 500, 0, 0, 200, piece}; };
         if (flow == Update)
             return {event(CtrlU)};
         if (flow == Batch || flow == StopAsked || flow == BatchCancelled) {
@@ -1838,7 +1880,7 @@ private:
             // A piece fetched and extracted first, from the Data menu.
             piece = PieceFile(4);
             Form().SelectByFileName(piece.toStdString());
-            Run({event(ClickRow, 500, RowAt(piece)), event(DataMenuCommand, 1, 1, 0)}, siteBase);
+            Run({onRow(ClickRow, piece), event(DataMenuCommand, 1, 1, 0)}, siteBase);
             if (!hasArchive(piece) || scores(piece).isEmpty()) {
                 whyNot_[{command, flow}] =
                     QStringLiteral("%1 was fetched and extracted, and its folder holds no score").arg(piece);
@@ -1846,15 +1888,14 @@ private:
             }
         }
         Form().SelectByFileName(piece.toStdString());
-        const int y = RowAt(piece);
         if (flow == Fetch || flow == Extract) {
             const TPlayerMenus& m = Seam(Form()).Menus();
             switch (command) {
-            case EnterKey: return {event(ClickRow, 500, y), event(EnterKey)};
-            case DoubleClickRow: return {event(DoubleClickRow, 500, y)};
-            case DataMenuCommand: return {event(ClickRow, 500, y), event(DataMenuCommand, 1, 1, flow == Fetch ? 0 : 1)};
+            case EnterKey: return {onRow(ClickRow, piece), event(EnterKey)};
+            case DoubleClickRow: return {onRow(DoubleClickRow, piece)};
+            case DataMenuCommand: return {onRow(ClickRow, piece), event(DataMenuCommand, 1, 1, flow == Fetch ? 0 : 1)};
             default:
-                return {event(RightClickRow, 500, y),
+                return {onRow(RightClickRow, piece),
                         event(ClickRow, 1, 1,
                               ChoiceFor(m.OrvelListBoxPopupMenu,
                                         flow == Fetch ? m.ForceDownloadPopupCommand : m.ForceExtractPopupCommand))};
@@ -1887,6 +1928,10 @@ private:
         const TCatalogueListModel* model = Seam(Form()).ListModel();
         for (int row = 0; row < model->rowCount(); ++row)
             if (model->index(row, 9).data().toString() == piece) {
+                // In the middle, as a user scrolls to a row before clicking
+                // it: at an edge, a status bar that has grown since may
+                // hide it, and the click lands on its neighbour.
+                Seam(Form()).List()->scrollTo(model->index(row, 2), QAbstractItemView::PositionAtCenter);
                 const int y = Seam(Form()).List()->visualRect(model->index(row, 2)).center().y();
                 const int height = std::max(Seam(Form()).List()->viewport()->height() - 2, 1);
                 return std::clamp(((y - 1) * 1000 + height / 2) / height, 0, 999);

@@ -446,8 +446,11 @@ void TOrvelPlayerForm::Ask(const QString& name, const QString& question, std::fu
     box->setObjectName(name);
     box->setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // A box can finish twice before it is gone (Y starts a delayed click,
+    // Esc closes it meanwhile): the first answer is the user's.
     connect(box, &QMessageBox::finished, this,
-            Reported([answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); }));
+            Reported([answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); }),
+            Qt::SingleShotConnection);
     box->open();
 }
 
@@ -455,7 +458,8 @@ void TOrvelPlayerForm::Tell(const QString& message, std::function<void()> closed
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("OrvelPlayer"), message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, Reported([closed = std::move(closed)] { closed(); }));
+    connect(box, &QMessageBox::finished, this, Reported([closed = std::move(closed)] { closed(); }),
+            Qt::SingleShotConnection);
     box->open();
 }
 
@@ -725,7 +729,8 @@ void TOrvelPlayerForm::OfferSiteSettings()
     connect(box, &QMessageBox::finished, this, Reported([this, box, site] {
                 if (box->clickedButton() == site && !runner_->IsBusy())
                     SiteCommandClick();
-            }));
+            }),
+            Qt::SingleShotConnection);
     box->open();
 }
 

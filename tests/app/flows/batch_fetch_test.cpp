@@ -163,6 +163,7 @@ private slots:
     void quitDuringABatchAsks();
     void aBatchThatEndsWhileQuitIsAskedStillQuits();
     void quitWhileTheBatchIsAskedForClosesAtOnce();
+    void aQuestionAnsweredTwiceTakesTheFirstAnswer();
 };
 
 void BatchFetchTest::newPiecesOfAGenreFetchedWhole()
@@ -469,6 +470,35 @@ void BatchFetchTest::aBatchThatEndsWhileQuitIsAskedStillQuits()
     // Yes once it has ended: the window closes all the same.
     QTest::keyClick(question, Qt::Key_Return);
     QTRY_VERIFY(!window->isVisible());
+}
+
+void BatchFetchTest::aQuestionAnsweredTwiceTakesTheFirstAnswer()
+{
+    // Y clicks Yes a moment after the key; an Esc in that moment closes the
+    // box first, and the box still finishes a second time before it goes.
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    s.WriteFivePieces();
+    auto window = StartWindow();
+    for (const bool yesFirst : {false, true}) {
+        bool asked = false;
+        AnswerModal([&](QWidget* box) {
+            asked = true;
+            auto* question = static_cast<QMessageBox*>(box);
+            question->done(yesFirst ? QMessageBox::Yes : QMessageBox::No);
+            question->done(yesFirst ? QMessageBox::No : QMessageBox::Yes);
+        });
+        Activate(window);
+        QTest::keyClick(window.form.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(asked);
+        // Both answers were given inside that key's handling.
+        QCOMPARE(BatchRuns(window), yesFirst);
+        QCOMPARE(Seam(window).JobStatus()->isVisible(), yesFirst);
+        QVERIFY(!Seam(window).Runner().IsBusy());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!BatchRuns(window), 60000);
+    for (const char* file : {"m00005.lzh", "m00004.lzh", "m00003.lzh", "m00002.lzh", "m00001.lzh"})
+        QVERIFY2(s.Fetched(file), file);
 }
 
 QTEST_MAIN(BatchFetchTest)

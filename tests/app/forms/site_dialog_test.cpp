@@ -92,6 +92,11 @@ void SiteDialogTest::goodAndBadAddresses_data()
                                << "ok"
                                << ""
                                << "";
+    QTest::newRow("IPv6 addresses in brackets") << "http://[::1]:8080/"
+                                                << "https://[2001:db8::7]/music/"
+                                                << "ok"
+                                                << ""
+                                                << "";
     QTest::newRow("blanks around are dropped") << "  http://a.example.jp/ "
                                                << "http://b.example.jp/"
                                                << "ok"

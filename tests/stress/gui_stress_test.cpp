@@ -1351,11 +1351,13 @@ private:
                 Finding("error report: " + box->text().section('\n', 0, 0));
             else if (!box->text().startsWith(QLatin1String("Database mismatch occurred.")))
                 Finding("unexpected message: " + box->text());
+            // The click may close the box and the events it sends delete it.
+            const QPointer<QMessageBox> guard = box;
             QAbstractButton* ok = box->button(QMessageBox::Ok);
             if (ok)
                 Click(ok, ok->mapTo(box, ok->rect().center()));
-            if (box->isVisible())
-                box->done(QMessageBox::Ok);
+            if (guard && guard->isVisible())
+                guard->done(QMessageBox::Ok);
             return;
         }
         if (auto* dialog = qobject_cast<TDownloadDialog*>(modal)) {

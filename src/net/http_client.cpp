@@ -2,19 +2,23 @@
 
 #include "base/version.h"
 
-#include <QHostAddress>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <numeric>
+#include <vector>
 
 namespace orvel {
 
@@ -84,15 +88,6 @@ std::string TUrlParts::HostAndPort() const
     return UrlHost() + ":" + std::to_string(port);
 }
 
-QNetworkAccessManager& NetworkManager()
-{
-    static QNetworkAccessManager* manager = [] {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        return new QNetworkAccessManager; // lives as long as the program
-    }();
-    return *manager;
-}
-
 namespace {
 TNetworkLimits& Limits()
 {
@@ -116,6 +111,194 @@ QByteArray UserAgent()
     return QByteArrayLiteral("OrvelPlayer/") + QByteArray(ProgramVersion);
 }
 
+namespace {
+
+// A status line and headers past this are no HTTP answer.
+constexpr qsizetype MaxHeadBytes = 64 * 1024;
+// Body blocks handed on at a time.
+constexpr qint64 MaxBlockBytes = 1 << 20;
+
+// Connections kept open after an answer was read whole, so that the next
+// request to the same server (an update's next page, a fetch's archive)
+// skips connecting, as a browser's and curl's do. One thread's own; a
+// connection the server closes, or that sends anything while idle, goes.
+class TIdleConnections : public QObject {
+public:
+    static TIdleConnections* ForThisThread()
+    {
+        static QPointer<TIdleConnections> pool;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return nullptr;
+        if (!pool)
+            pool = new TIdleConnections(app); // goes with the application
+        return pool;
+    }
+
+    QAbstractSocket* Take(const QString& key)
+    {
+        for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+            if (it->key != key)
+                continue;
+            QAbstractSocket* socket = it->socket;
+            idle_.erase(it);
+            if (!socket)
+                return nullptr;
+            socket->disconnect(this);
+            if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesAvailable() > 0) {
+                Discard(socket);
+                return nullptr;
+            }
+            return socket;
+        }
+        return nullptr;
+    }
+
+    void Put(const QString& key, QAbstractSocket* socket)
+    {
+        while (idle_.size() >= MaxIdle) {
+            QAbstractSocket* oldest = idle_.front().socket;
+            idle_.erase(idle_.begin());
+            Discard(oldest);
+        }
+        socket->setParent(this);
+        const auto drop = [this, socket] { Drop(socket); };
+        connect(socket, &QAbstractSocket::readyRead, this, drop);
+        connect(socket, &QAbstractSocket::disconnected, this, drop);
+        connect(socket, &QAbstractSocket::errorOccurred, this, drop);
+        idle_.push_back({key, socket, QDeadlineTimer(std::chrono::seconds(MaxIdleSeconds))});
+        if (!expiry_.isActive())
+            expiry_.start();
+    }
+
+private:
+    static constexpr std::size_t MaxIdle = 4;
+    static constexpr int MaxIdleSeconds = 30;
+
+    explicit TIdleConnections(QObject* parent) : QObject(parent)
+    {
+        expiry_.setInterval(std::chrono::seconds(5));
+        connect(&expiry_, &QTimer::timeout, this, [this] {
+            for (std::size_t i = idle_.size(); i-- > 0;)
+                if (idle_[i].until.hasExpired())
+                    Drop(idle_[i].socket);
+            if (idle_.empty())
+                expiry_.stop();
+        });
+    }
+
+    void Drop(QAbstractSocket* socket)
+    {
+        const auto it = std::find_if(idle_.begin(), idle_.end(), [&](const Idle& i) { return i.socket == socket; });
+        if (it != idle_.end())
+            idle_.erase(it);
+        Discard(socket);
+    }
+
+    void Discard(QAbstractSocket* socket)
+    {
+        if (!socket)
+            return;
+        socket->disconnect(this);
+        socket->setParent(nullptr);
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    struct Idle {
+        QString key;
+        QPointer<QAbstractSocket> socket;
+        QDeadlineTimer until;
+    };
+    std::vector<Idle> idle_;
+    QTimer expiry_;
+};
+
+// The system's proxy settings are taken from the first request on.
+void UseSystemProxies()
+{
+    static const bool once = [] {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        return true;
+    }();
+    (void)once;
+}
+
+// A host a request may name: letters, digits and the marks of names and
+// addresses; nothing that could end the Host line or the request.
+bool IsUsableHost(const std::string& host)
+{
+    if (host.empty())
+        return false;
+    return std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == ':' || c == '%';
+    });
+}
+
+// The path as the link writes it, up to a fragment, which is not sent;
+// bytes that cannot stand in a request line are percent-encoded.
+QByteArray RequestTarget(const std::string& path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QByteArray target;
+    const std::string_view p = std::string_view(path).substr(0, path.find('#'));
+    if (p.empty() || p.front() != '/')
+        target += '/';
+    for (const char c : p) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            target += '%';
+            target += hex[byte >> 4];
+            target += hex[byte & 15];
+        } else {
+            target += c;
+        }
+    }
+    return target;
+}
+
+QByteArray Trimmed(QByteArrayView text)
+{
+    return text.trimmed().toByteArray();
+}
+
+// "123" -> 123; -1 for anything but digits, or past what a body may be.
+qint64 DecimalLength(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return -1;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A chunk's size line ("1a2b;name=value"); -1 when it is none.
+qint64 ChunkLength(QByteArrayView line)
+{
+    const qsizetype semicolon = line.indexOf(';');
+    const QByteArrayView digits = (semicolon < 0 ? line : line.first(semicolon)).trimmed();
+    if (digits.isEmpty() || digits.size() > 15)
+        return -1;
+    qint64 value = 0;
+    for (const char c : digits) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+} // namespace
+
 THttpClient::THttpClient() : stallTimer_(new QTimer(this)), speedTimer_(new QTimer(this))
 {
     stallTimer_->setSingleShot(true);
@@ -128,98 +311,484 @@ THttpClient::~THttpClient()
 {
     if (lookupId_ >= 0)
         QHostInfo::abortHostLookup(lookupId_);
-    ReleaseReply();
-}
-
-void THttpClient::ReleaseReply()
-{
-    if (!reply_)
-        return;
-    reply_->disconnect(this);
-    // Deleting the reply stops its request and drops whatever Qt still has
-    // queued for it. abort() would stop it too, but Qt then reports a second
-    // error for a reply whose own error (an HTTP error status, a lost
-    // connection) is already on its way.
-    reply_->deleteLater();
-    reply_ = nullptr;
+    complete_ = false; // nothing half-read goes back to the idle ones
+    ReleaseSocket();
 }
 
 void THttpClient::SendRequest(const TUrlParts& target)
 {
-    // The site's links are already percent-encoded; anything else a link
-    // holds is encoded here rather than sent raw.
-    QByteArray encoded = target.secure ? "https://" : "http://";
-    encoded += QByteArray::fromStdString(target.UrlHost());
-    // The scheme's own port is left out, so that the Host header names the
-    // host alone, as a browser sends it.
-    if (target.port != (target.secure ? 443 : 80))
-        encoded += ':' + QByteArray::number(target.port);
-    encoded += target.path.empty() ? QByteArray("/") : QByteArray::fromStdString(target.path);
-    host_ = target.UrlHost();
+    target_ = target;
     hostAndPort_ = target.HostAndPort();
-    const QUrl url = QUrl::fromEncoded(encoded, QUrl::TolerantMode);
-    NetworkManager(); // the system's proxy settings are taken from here on
-
     const TNetworkLimits& limits = NetworkLimits();
     stallTimer_->start(std::chrono::seconds(limits.stallSeconds));
     if (limits.lowSpeedBytes > 0)
         speedTimer_->start();
-
-    // The system's proxy for this URL, as Qt will choose it.
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url, QNetworkProxyQuery::UrlRequest));
-    if (!proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy &&
-        proxies.first().type() != QNetworkProxy::DefaultProxy) {
-        const QNetworkProxy& proxy = proxies.first();
-        proxy_ = proxy.hostName().contains(QLatin1Char(':'))
-                     ? QStringLiteral("[%1]:%2").arg(proxy.hostName()).arg(proxy.port())
-                     : QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
-    }
-    // A name is looked up first, unless the proxy looks it up or it is an
-    // address: a lookup that hangs then says so.
-    if (proxy_.isEmpty() && QHostAddress(QString::fromStdString(target.host)).isNull()) {
-        lookingUp_ = true;
-        lookupId_ =
-            QHostInfo::lookupHost(QString::fromStdString(target.host), this, [this, url](const QHostInfo& info) {
-                lookingUp_ = false;
-                lookupId_ = -1;
-                if (closed_)
-                    return;
-                if (info.error() != QHostInfo::NoError)
-                    Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(host_)));
-                else
-                    Connect(url);
-            });
+    // A name in another script goes out in its ASCII form, as a browser
+    // sends it.
+    if (std::any_of(target.host.begin(), target.host.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        target_.host = QUrl::toAce(QString::fromStdString(target.host)).toStdString();
+    if (!IsUsableHost(target_.host)) {
+        Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(target.host)));
         return;
     }
-    Connect(url);
+
+    const bool defaultPort = target.port == (target.secure ? 443 : 80);
+    const QByteArray hostHeader = QByteArray::fromStdString(target_.UrlHost()) +
+                                  (defaultPort ? QByteArray() : ':' + QByteArray::number(target.port));
+    const QByteArray scheme = target.secure ? "https://" : "http://";
+    const QByteArray path = RequestTarget(target.path);
+
+    // The system's proxy for this URL, as a browser would choose it.
+    UseSystemProxies();
+    const QUrl url = QUrl::fromEncoded(scheme + hostHeader + path, QUrl::TolerantMode);
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url, QNetworkProxyQuery::UrlRequest));
+    const QNetworkProxy proxy = proxies.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxies.first();
+    const bool webProxy = proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy;
+    if (webProxy || proxy.type() == QNetworkProxy::Socks5Proxy) {
+        proxyHost_ = proxy.hostName();
+        proxyPort_ = proxy.port();
+        proxy_ = proxyHost_.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2").arg(proxyHost_).arg(proxyPort_)
+                                                       : QStringLiteral("%1:%2").arg(proxyHost_).arg(proxyPort_);
+        proxyType_ = proxy.type();
+        proxyUser_ = proxy.user();
+        proxyPassword_ = proxy.password();
+        // A web proxy is sent plain http requests as they are; https, and
+        // every request through SOCKS, go through a tunnel the socket opens.
+        socketProxy_ = !webProxy || target.secure;
+    }
+
+    const bool plainThroughProxy = !proxy_.isEmpty() && !socketProxy_;
+    request_ = "GET " + (plainThroughProxy ? scheme + hostHeader + path : path) + " HTTP/1.1\r\nHost: " + hostHeader +
+               "\r\nUser-Agent: " + UserAgent() + "\r\n";
+    if (plainThroughProxy && !proxyUser_.isEmpty())
+        request_ += "Proxy-Authorization: Basic " +
+                    (proxyUser_ + QLatin1Char(':') + proxyPassword_).toUtf8().toBase64() + "\r\n";
+    request_ += "\r\n";
+    connectionKey_ = QString::fromLatin1(scheme + hostHeader) + QLatin1Char(' ') + proxy_;
+    Open();
 }
 
-void THttpClient::Connect(const QUrl& url)
+void THttpClient::Open()
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // The program sends no cookie of its own, and keeps none the site sets.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    phase_ = Phase::Connecting;
+    head_.clear();
+    reused_ = false;
+    // A connection left open by an earlier answer carries this request at
+    // once; only the first try may take one.
+    TIdleConnections* idle = triedIdle_ ? nullptr : TIdleConnections::ForThisThread();
+    triedIdle_ = true;
+    if (idle) {
+        if (QAbstractSocket* socket = idle->Take(connectionKey_)) {
+            reused_ = true;
+            socket->setParent(this);
+            socket_ = socket;
+            connect(socket, &QAbstractSocket::readyRead, this, &THttpClient::SocketReadyRead);
+            connect(socket, &QAbstractSocket::disconnected, this, &THttpClient::SocketEnded);
+            connect(socket, &QAbstractSocket::errorOccurred, this, &THttpClient::SocketEnded);
+            SocketConnected();
+            return;
+        }
+    }
+    // Through a web proxy its name is looked up by the socket; a site's
+    // name first, so that a slow lookup says so.
+    const QHostAddress address(QString::fromStdString(target_.host));
+    if (!proxy_.isEmpty() || !address.isNull()) {
+        addresses_ = {address};
+        ConnectTo(0);
+        return;
+    }
+    lookingUp_ = true;
+    lookupId_ = QHostInfo::lookupHost(QString::fromStdString(target_.host), this, [this](const QHostInfo& info) {
+        lookingUp_ = false;
+        lookupId_ = -1;
+        if (closed_)
+            return;
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+            Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(target_.host)));
+            return;
+        }
+        addresses_ = info.addresses();
+        ConnectTo(0);
+    });
+}
 
-    QNetworkReply* reply = NetworkManager().get(request);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, &THttpClient::ReplyMetaDataChanged);
-    connect(reply, &QNetworkReply::readyRead, this, &THttpClient::ReplyReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &THttpClient::ReplyFinished);
-    // Any sign of life restarts the wait for the next one.
-    connect(reply, &QNetworkReply::downloadProgress, stallTimer_, qOverload<>(&QTimer::start));
+void THttpClient::ConnectTo(int addressIndex)
+{
+    ReleaseSocket();
+    QAbstractSocket* socket = nullptr;
+    QSslSocket* secure = nullptr;
+    if (target_.secure) {
+        secure = new QSslSocket(this);
+        socket = secure;
+        connect(secure, &QSslSocket::encrypted, this, &THttpClient::SocketConnected);
+        connect(secure, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+            Fail(TFailure::Of(FailureKind::NetworkError, QString::fromStdString(hostAndPort_),
+                              errors.isEmpty() ? QStringLiteral("the TLS connection failed")
+                                               : errors.first().errorString()));
+        });
+    } else {
+        socket = new QTcpSocket(this);
+        connect(socket, &QAbstractSocket::connected, this, &THttpClient::SocketConnected);
+    }
+    socket_ = socket;
+    connect(socket, &QAbstractSocket::readyRead, this, &THttpClient::SocketReadyRead);
+    connect(socket, &QAbstractSocket::disconnected, this, &THttpClient::SocketEnded);
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, addressIndex, socket] {
+        if (socket != socket_)
+            return;
+        // Another address of the name may answer where this one did not.
+        const QAbstractSocket::SocketError error = socket->error();
+        if (phase_ == Phase::Connecting && addressIndex + 1 < addresses_.size() &&
+            (error == QAbstractSocket::ConnectionRefusedError || error == QAbstractSocket::NetworkError ||
+             error == QAbstractSocket::SocketTimeoutError)) {
+            ConnectTo(addressIndex + 1);
+            return;
+        }
+        SocketEnded();
+    });
+
+    const quint16 port = static_cast<quint16>(target_.port);
+    const QString host = QString::fromStdString(target_.host);
+    if (socketProxy_) {
+        socket->setProxy(QNetworkProxy(static_cast<QNetworkProxy::ProxyType>(proxyType_), proxyHost_, proxyPort_,
+                                       proxyUser_, proxyPassword_));
+        if (secure)
+            secure->connectToHostEncrypted(host, port);
+        else
+            socket->connectToHost(host, port);
+        return;
+    }
+    socket->setProxy(QNetworkProxy::NoProxy);
+    if (!proxy_.isEmpty()) {
+        socket->connectToHost(proxyHost_, proxyPort_);
+        return;
+    }
+    const QHostAddress& address = addresses_[addressIndex];
+    if (secure)
+        secure->connectToHostEncrypted(address.toString(), port, host);
+    else
+        socket->connectToHost(address, port);
+}
+
+void THttpClient::SocketConnected()
+{
+    if (closed_ || !socket_)
+        return;
+    phase_ = Phase::StatusLine;
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->write(request_);
+}
+
+void THttpClient::SocketReadyRead()
+{
+    if (closed_ || !socket_)
+        return;
+    const QByteArray chunk = socket_->readAll();
+    if (chunk.isEmpty())
+        return;
+    bytesRead_ += chunk.size();
+    stallTimer_->start(); // any sign of life restarts the wait for the next one
+    Parse(chunk);
+}
+
+void THttpClient::Parse(const QByteArray& chunk)
+{
+    const char* data = chunk.constData();
+    const qint64 size = chunk.size();
+    qint64 pos = 0;
+    while (!closed_ && pos < size) {
+        switch (phase_) {
+        case Phase::Connecting:
+        case Phase::Done:
+            // Bytes after a whole answer: the connection is not used again.
+            keepAlive_ = false;
+            return;
+        case Phase::Body:
+        case Phase::ChunkData: {
+            qint64 n = size - pos;
+            if (framing_ == Framing::Length)
+                n = std::min(n, contentLength_ - received_);
+            else if (framing_ == Framing::Chunked)
+                n = std::min(n, chunkLeft_);
+            Deliver(data + pos, n);
+            pos += n;
+            if (closed_)
+                return;
+            if (framing_ == Framing::Chunked) {
+                chunkLeft_ -= n;
+                if (chunkLeft_ == 0)
+                    phase_ = Phase::ChunkEnd;
+            } else if (framing_ == Framing::Length && received_ == contentLength_) {
+                keepAlive_ = keepAlive_ && pos == size;
+                BodyDone();
+            }
+            break;
+        }
+        default: {
+            // A line: of the status, a header, a chunk's size or its end.
+            const char* end = static_cast<const char*>(std::memchr(data + pos, '\n', size_t(size - pos)));
+            if (phase_ == Phase::StatusLine) {
+                // An answer that does not begin as HTTP's do is told at once.
+                const QByteArray start = head_ + QByteArray::fromRawData(data + pos, std::min<qint64>(size - pos, 5));
+                const QByteArray expected = QByteArrayLiteral("HTTP/").left(start.size());
+                if (start.left(5) != expected && !(start.startsWith("\r\n") || start.startsWith('\n'))) {
+                    Fail(TFailure::Of(FailureKind::NotHttp, QString::fromStdString(hostAndPort_)));
+                    return;
+                }
+            }
+            if (!end) {
+                head_.append(data + pos, size - pos);
+                if (head_.size() > MaxHeadBytes)
+                    Fail(TFailure::Of(FailureKind::NotHttp, QString::fromStdString(hostAndPort_)));
+                return;
+            }
+            const qint64 lineEnd = end - data;
+            head_.append(data + pos, lineEnd - pos);
+            pos = lineEnd + 1;
+            if (head_.endsWith('\r'))
+                head_.chop(1);
+            const QByteArray line = head_;
+            head_.clear();
+            if (!ParseLine(line))
+                return;
+            // An answer that ends with its headers (or its last chunk).
+            if (phase_ == Phase::Done && !complete_) {
+                keepAlive_ = keepAlive_ && pos == size;
+                BodyDone();
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool THttpClient::ParseLine(const QByteArray& line)
+{
+    const QString server = QString::fromStdString(hostAndPort_);
+    switch (phase_) {
+    case Phase::StatusLine: {
+        if (line.isEmpty())
+            return true; // an empty line before the status is allowed
+        // "HTTP/1.1 200 OK"
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray version = line.left(space);
+        const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
+        const int code = rest.size() >= 3 ? static_cast<int>(DecimalLength(QByteArrayView(rest).first(3))) : -1;
+        if (!version.startsWith("HTTP/1.") || version.size() != 8 || code < 100 || code > 999 ||
+            (rest.size() > 3 && rest[3] != ' ')) {
+            Fail(TFailure::Of(FailureKind::NotHttp, server));
+            return false;
+        }
+        version_ = version[7] == '0' ? 0 : 1;
+        status_ = code;
+        statusText_ = QString::fromLatin1(Trimmed(QByteArrayView(rest).sliced(3)));
+        headers_.clear();
+        phase_ = Phase::Headers;
+        return true;
+    }
+    case Phase::Headers:
+        if (!line.isEmpty()) {
+            if ((line.front() == ' ' || line.front() == '\t') && !headers_.isEmpty()) {
+                headers_.last().second += ' ' + Trimmed(line); // a folded line
+                return true;
+            }
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) {
+                Fail(TFailure::Of(FailureKind::NotHttp, server));
+                return false;
+            }
+            headers_.append(
+                {Trimmed(QByteArrayView(line).first(colon)), Trimmed(QByteArrayView(line).sliced(colon + 1))});
+            return true;
+        }
+        return HeadersDone();
+    case Phase::ChunkSize:
+        chunkLeft_ = ChunkLength(line);
+        if (chunkLeft_ < 0) {
+            Fail(TFailure::Of(FailureKind::NotHttp, server));
+            return false;
+        }
+        phase_ = chunkLeft_ == 0 ? Phase::Trailer : Phase::ChunkData;
+        return true;
+    case Phase::ChunkEnd:
+        if (!line.isEmpty()) {
+            Fail(TFailure::Of(FailureKind::NotHttp, server));
+            return false;
+        }
+        phase_ = Phase::ChunkSize;
+        return true;
+    case Phase::Trailer:
+        if (line.isEmpty())
+            phase_ = Phase::Done;
+        return true;
+    default: return true;
+    }
+}
+
+bool THttpClient::HeadersDone()
+{
+    const QString server = QString::fromStdString(hostAndPort_);
+    // An interim answer (100 Continue) is followed by the real one.
+    if (status_ < 200 && status_ != 101) {
+        phase_ = Phase::StatusLine;
+        status_ = 0;
+        statusText_.clear();
+        headers_.clear();
+        return true;
+    }
+    contentLength_ = -1;
+    if (Header("Transfer-Encoding").toLower().contains("chunked")) {
+        framing_ = Framing::Chunked;
+    } else if (std::any_of(headers_.begin(), headers_.end(),
+                           [](const auto& h) { return h.first.compare("Content-Length", Qt::CaseInsensitive) == 0; })) {
+        for (const auto& [name, value] : headers_) {
+            if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
+                continue;
+            const qint64 length = DecimalLength(value);
+            // Two lengths that differ leave the body's end unknown.
+            if (length < 0 || (contentLength_ >= 0 && length != contentLength_)) {
+                Fail(TFailure::Of(FailureKind::NotHttp, server));
+                return false;
+            }
+            contentLength_ = length;
+        }
+        framing_ = Framing::Length;
+    } else {
+        framing_ = Framing::UntilClose;
+    }
+    if (status_ == 204 || status_ == 304 || status_ == 101)
+        framing_ = Framing::None;
+    const QByteArray connection = Header("Connection").toLower();
+    keepAlive_ = framing_ != Framing::UntilClose && status_ != 101 &&
+                 (version_ == 1 ? !connection.contains("close") : connection.contains("keep-alive"));
+
+    headersDelivered_ = true;
+    stallTimer_->start();
+    Dispatch([this] {
+        if (OnHeadersProcessed)
+            OnHeadersProcessed();
+    });
+    if (closed_)
+        return false;
+    switch (framing_) {
+    case Framing::None: phase_ = Phase::Done; break;
+    case Framing::Length: phase_ = contentLength_ == 0 ? Phase::Done : Phase::Body; break;
+    case Framing::Chunked: phase_ = Phase::ChunkSize; break;
+    case Framing::UntilClose: phase_ = Phase::Body; break;
+    }
+    return true;
+}
+
+void THttpClient::Deliver(const char* data, qint64 size)
+{
+    while (!closed_ && size > 0) {
+        const qint64 n = std::min(size, MaxBlockBytes);
+        received_ += n;
+        Dispatch([&] {
+            if (OnBodyBlock)
+                OnBodyBlock(data, static_cast<int>(n));
+        });
+        data += n;
+        size -= n;
+    }
+}
+
+void THttpClient::BodyDone()
+{
+    complete_ = true;
+    phase_ = Phase::Done;
+    Dispatch([this] {
+        if (OnBodyComplete)
+            OnBodyComplete();
+    });
+    if (!closed_)
+        CloseConnection();
+}
+
+QByteArray THttpClient::Header(const char* name) const
+{
+    for (const auto& [key, value] : headers_)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+void THttpClient::SocketEnded()
+{
+    if (closed_ || !socket_)
+        return;
+    // What came before the end is read first.
+    if (socket_->bytesAvailable() > 0)
+        SocketReadyRead();
+    if (closed_ || !socket_)
+        return;
+    if (phase_ == Phase::Body && framing_ == Framing::UntilClose) {
+        BodyDone();
+        return;
+    }
+    const QAbstractSocket::SocketError error = socket_->error();
+    // An idle connection the server closed as it was taken: once more, on
+    // a new one.
+    if (reused_ && phase_ == Phase::StatusLine && head_.isEmpty() && status_ == 0) {
+        complete_ = false;
+        ReleaseSocket();
+        Open();
+        return;
+    }
+    const QString server = QString::fromStdString(hostAndPort_);
+    // What the way to the proxy meets is the proxy's doing.
+    if (!proxy_.isEmpty() && !headersDelivered_) {
+        const bool direct = !socketProxy_; // the socket speaks to the proxy as to a server
+        switch (error) {
+        case QAbstractSocket::ProxyConnectionRefusedError:
+            Fail(TFailure::Of(FailureKind::ProxyRefused, proxy_));
+            return;
+        case QAbstractSocket::ProxyNotFoundError: Fail(TFailure::Of(FailureKind::ProxyNotFound, proxyHost_)); return;
+        case QAbstractSocket::ProxyConnectionClosedError: Fail(TFailure::Of(FailureKind::ProxyClosed, proxy_)); return;
+        case QAbstractSocket::ProxyConnectionTimeoutError:
+        case QAbstractSocket::ProxyAuthenticationRequiredError:
+        case QAbstractSocket::ProxyProtocolError:
+            Fail(TFailure::Of(FailureKind::ProxyError, proxy_, socket_->errorString()));
+            return;
+        case QAbstractSocket::ConnectionRefusedError:
+            if (direct) {
+                Fail(TFailure::Of(FailureKind::ProxyRefused, proxy_));
+                return;
+            }
+            break;
+        case QAbstractSocket::HostNotFoundError:
+            if (direct) {
+                Fail(TFailure::Of(FailureKind::ProxyNotFound, proxyHost_));
+                return;
+            }
+            break;
+        default:
+            if (direct && phase_ == Phase::StatusLine) {
+                Fail(TFailure::Of(FailureKind::ProxyClosed, proxy_));
+                return;
+            }
+            break;
+        }
+    }
+    if (headersDelivered_)
+        Fail(TFailure::Of(FailureKind::CutShort, {}, {}, received_, ContentLength()));
+    else if (error == QAbstractSocket::HostNotFoundError)
+        Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(target_.host)));
+    else if (error == QAbstractSocket::ConnectionRefusedError)
+        Fail(TFailure::Of(FailureKind::Refused, server));
+    else if (phase_ == Phase::StatusLine || phase_ == Phase::Headers)
+        Fail(TFailure::Of(FailureKind::ClosedAtOnce, server));
+    else
+        Fail(TFailure::Of(FailureKind::NetworkError, server, socket_->errorString()));
 }
 
 void THttpClient::StallTimerTimer()
 {
     const int seconds = NetworkLimits().stallSeconds;
     if (lookingUp_)
-        Fail(TFailure::Of(FailureKind::SlowLookup, QString::fromStdString(host_), {}, seconds));
+        Fail(TFailure::Of(FailureKind::SlowLookup, QString::fromStdString(target_.host), {}, seconds));
     else
         Fail(TFailure::Of(headersDelivered_ ? FailureKind::Stalled : FailureKind::Silent, {}, {}, seconds));
 }
@@ -229,8 +798,8 @@ void THttpClient::SpeedTimerTimer()
     // curl's low-speed rule: less than the bytes asked for in the last
     // seconds asked for ends the transfer, however steadily they drip.
     const TNetworkLimits& limits = NetworkLimits();
-    perSecond_.push_back(received_ - receivedAtTick_);
-    receivedAtTick_ = received_;
+    perSecond_.push_back(bytesRead_ - readAtTick_);
+    readAtTick_ = bytesRead_;
     if (perSecond_.size() > static_cast<std::size_t>(limits.lowSpeedSeconds))
         perSecond_.pop_front();
     if (perSecond_.size() < static_cast<std::size_t>(limits.lowSpeedSeconds))
@@ -245,13 +814,15 @@ TFailure THttpClient::StatusFailure(const QString& url) const
     // A proxy's own answer about the request (it may not pass it on, or
     // cannot reach the site) carries no Via header: one passed on from the
     // site does, as the protocol asks of every proxy.
-    const bool proxysOwn = !proxy_.isEmpty() && reply_ && !reply_->hasRawHeader("Via") &&
+    const bool via = std::any_of(headers_.begin(), headers_.end(),
+                                 [](const auto& h) { return h.first.compare("Via", Qt::CaseInsensitive) == 0; });
+    const bool proxysOwn = !proxy_.isEmpty() && !socketProxy_ && !via &&
                            (status_ == 403 || status_ == 407 || (status_ >= 502 && status_ <= 504));
     if (proxysOwn)
         return TFailure::Of(FailureKind::ProxyStatus, proxy_, statusText_, status_);
     TFailure failure = TFailure::Of(FailureKind::Status, url, statusText_, status_);
-    if (reply_ && status_ >= 300 && status_ < 400)
-        failure.target = QString::fromUtf8(reply_->rawHeader("Location"));
+    if (status_ >= 300 && status_ < 400)
+        failure.target = QString::fromUtf8(Header("Location"));
     return failure;
 }
 
@@ -284,122 +855,33 @@ void THttpClient::Dispatch(F&& f)
     }
 }
 
-void THttpClient::ReplyMetaDataChanged()
-{
-    if (closed_ || headersDelivered_ || !reply_)
-        return;
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return;
-    headersDelivered_ = true;
-    status_ = status.toInt();
-    statusText_ = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    stallTimer_->start();
-    Dispatch([this] {
-        if (OnHeadersProcessed)
-            OnHeadersProcessed();
-    });
-}
-
-void THttpClient::DeliverBody()
-{
-    // No body byte before the status is known.
-    while (!closed_ && headersDelivered_ && reply_ && reply_->bytesAvailable() > 0) {
-        // Only what is there: a read of a fixed large size allocates that
-        // size, which costs more than the whole page it returns.
-        const QByteArray block = reply_->read(std::min<qint64>(reply_->bytesAvailable(), 1 << 20));
-        received_ += block.size();
-        Dispatch([&] {
-            if (OnBodyBlock)
-                OnBodyBlock(block.constData(), static_cast<int>(block.size()));
-        });
-    }
-}
-
-void THttpClient::ReplyReadyRead()
-{
-    if (closed_ || !headersDelivered_)
-        return;
-    DeliverBody();
-}
-
-void THttpClient::ReplyFinished()
-{
-    if (closed_)
-        return;
-    if (!headersDelivered_)
-        ReplyMetaDataChanged();
-    DeliverBody();
-    if (closed_)
-        return;
-    // Complete only when the whole body arrived: an HTTP error status is a
-    // complete answer too, a lost connection or a failed connect is not.
-    const QNetworkReply::NetworkError error = reply_->error();
-    const bool httpStatusError =
-        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-    const bool complete = headersDelivered_ && (error == QNetworkReply::NoError || httpStatusError) && BodyIsWhole();
-    if (complete) {
-        Dispatch([this] {
-            if (OnBodyComplete)
-                OnBodyComplete();
-        });
-        if (!closed_)
-            CloseConnection();
-        return;
-    }
-    const QString hostAndPort = QString::fromStdString(hostAndPort_);
-    // Through a proxy, the connection that failed is the proxy's: Qt says
-    // so for some errors, and for others names what the socket met.
-    if (!proxy_.isEmpty() && !headersDelivered_) {
-        const QString proxyHost = proxy_.left(proxy_.lastIndexOf(QLatin1Char(':')));
-        switch (error) {
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::ProxyConnectionRefusedError: Fail(TFailure::Of(FailureKind::ProxyRefused, proxy_)); return;
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::ProxyNotFoundError: Fail(TFailure::Of(FailureKind::ProxyNotFound, proxyHost)); return;
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::ProxyConnectionClosedError: Fail(TFailure::Of(FailureKind::ProxyClosed, proxy_)); return;
-        case QNetworkReply::ProxyTimeoutError:
-        case QNetworkReply::ProxyAuthenticationRequiredError:
-        case QNetworkReply::UnknownProxyError:
-            Fail(TFailure::Of(FailureKind::ProxyError, proxy_, reply_->errorString()));
-            return;
-        default: break;
-        }
-    }
-    if (headersDelivered_)
-        Fail(TFailure::Of(FailureKind::CutShort, {}, {}, received_, ContentLength()));
-    else if (error == QNetworkReply::HostNotFoundError)
-        Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(host_)));
-    else if (error == QNetworkReply::ConnectionRefusedError)
-        Fail(TFailure::Of(FailureKind::Refused, hostAndPort));
-    else if (error == QNetworkReply::RemoteHostClosedError)
-        Fail(TFailure::Of(FailureKind::ClosedAtOnce, hostAndPort));
-    else if (error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError)
-        Fail(TFailure::Of(FailureKind::NotHttp, hostAndPort));
-    else
-        Fail(TFailure::Of(FailureKind::NetworkError, hostAndPort, reply_->errorString()));
-}
-
-bool THttpClient::BodyIsWhole() const
-{
-    // Qt may report a body cut short by a closed connection as finished
-    // without an error (seen on 302 answers), so the announced length is
-    // checked here. A decoded body has another length than announced.
-    const qint64 announced = ContentLength();
-    const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
-    if (announced < 0 || (!encoding.isEmpty() && encoding != "identity"))
-        return true;
-    return received_ == announced;
-}
-
 qint64 THttpClient::ContentLength() const
 {
-    if (!reply_)
-        return -1;
-    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() ? length.toLongLong() : -1;
+    return framing_ == Framing::Length ? contentLength_ : -1;
+}
+
+void THttpClient::ReleaseSocket()
+{
+    if (!socket_)
+        return;
+    QAbstractSocket* socket = socket_;
+    socket_ = nullptr;
+    socket->disconnect(this);
+    // A connection whose answer was read whole, and nothing more, serves
+    // the next request to the same server.
+    TIdleConnections* idle = TIdleConnections::ForThisThread();
+    if (idle && complete_ && keepAlive_ && phase_ == Phase::Done && !failure_.Failed() &&
+        socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0) {
+        idle->Put(connectionKey_, socket);
+        return;
+    }
+    // abort() ends it at once, without waiting to send what is queued. It
+    // goes from the event loop, not with this client: the client may go
+    // inside one of the socket's own signals (a connection handed on from
+    // one request to the next is read by the first when the second ends).
+    socket->setParent(nullptr);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void THttpClient::CloseConnection()
@@ -417,7 +899,7 @@ void THttpClient::CloseConnection()
         QHostInfo::abortHostLookup(lookupId_);
         lookupId_ = -1;
     }
-    ReleaseReply();
+    ReleaseSocket();
     Closed();
 }
 

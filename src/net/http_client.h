@@ -2,7 +2,9 @@
 
 #include "base/failure.h"
 
-#include <QNetworkReply>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -12,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-class QNetworkAccessManager;
+class QAbstractSocket;
+class QNetworkProxy;
 class QTimer;
-class QUrl;
 
 namespace orvel {
 
@@ -35,11 +37,6 @@ struct TUrlParts {
 };
 TUrlParts SplitUrl(std::string_view url);
 
-// The one network access manager of the program (user-interface thread).
-// It takes the system's proxy settings (the environment's and the
-// desktop's), as a browser does.
-QNetworkAccessManager& NetworkManager();
-
 // How long a request may go without an answer. A request that receives no
 // byte for stallSeconds, connecting included, fails (Silent, Stalled, or
 // SlowLookup while its host's name is looked up); one that receives less
@@ -57,15 +54,19 @@ const TNetworkLimits& NetworkLimits();
 // What requests say they come from: "OrvelPlayer/<version>".
 QByteArray UserAgent();
 
-// One HTTP/1.1 GET, told through four notifications that run on the calling
-// thread while events are processed: headers processed (status known),
-// body block, body complete, and connection closed, which always comes last
-// and exactly once, also when no connection could be opened at all.
-// Redirects are never followed. An error raised by a handler closes the
-// connection and is kept for the caller (Failure() says Error) instead of
-// unwinding through the network code. A request that goes through a proxy
-// (the system's) blames the proxy for what the proxy does; one that goes
-// straight looks its host's name up first, so that a slow lookup is told
+// One HTTP/1.1 GET over a socket of its own, told through four
+// notifications that run on the calling thread while events are processed:
+// headers processed (status known), body block, body complete, and
+// connection closed, which always comes last and exactly once, also when no
+// connection could be opened at all. The request is the path as the link
+// writes it with a Host header and the program's name, nothing else;
+// redirects are never followed. A connection whose answer was read whole
+// is kept for the next request to the same server, as a browser keeps it.
+// An error raised by a handler closes the connection and is kept for the
+// caller (Failure() says Error) instead of unwinding through the network
+// code. The system's proxy (the environment's and the desktop's) is taken
+// as a browser takes it, and blamed for what it does itself. A name is
+// looked up before the connection is made, so that a slow lookup is told
 // apart from a silent site.
 class THttpClient : public QObject {
     Q_OBJECT
@@ -95,21 +96,29 @@ public:
     // Ends the connection. Called from a handler, the connection-closed
     // notification follows as soon as that handler returns.
     void CloseConnection();
-    bool IsOpen() const { return reply_ != nullptr; }
     // A notification handler runs now: the client must outlive it.
     bool InHandler() const { return handlerDepth_ > 0; }
 
 private:
-    void Connect(const QUrl& url);
-    void ReplyMetaDataChanged();
-    void ReplyReadyRead();
-    void ReplyFinished();
-    void DeliverBody();
+    // How the answer's body ends.
+    enum class Framing { None, Length, Chunked, UntilClose };
+    enum class Phase { Connecting, StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };
+
+    void Open();
+    void ConnectTo(int addressIndex);
+    void SocketConnected();
+    void SocketReadyRead();
+    void SocketEnded();
+    void Parse(const QByteArray& chunk);
+    bool ParseLine(const QByteArray& line);
+    bool HeadersDone();
+    void Deliver(const char* data, qint64 size);
+    void BodyDone();
+    QByteArray Header(const char* name) const;
     template <typename F>
     void Dispatch(F&& f);
     void Closed();
-    bool BodyIsWhole() const;
-    void ReleaseReply();
+    void ReleaseSocket();
 
     // Ends the connection as failed, saying why.
     void Fail(const TFailure& failure);
@@ -118,22 +127,51 @@ private:
     void StallTimerTimer();
     void SpeedTimerTimer();
 
-    QPointer<QNetworkReply> reply_;
+    TUrlParts target_;
+    std::string hostAndPort_;
+    // The request, written once the connection is open.
+    QByteArray request_;
+    // Which idle connection may carry it: scheme, server, proxy.
+    QString connectionKey_;
+    // The proxy the request goes through, "host:port"; empty for none.
+    QString proxy_;
+    QString proxyHost_;
+    quint16 proxyPort_ = 0;
+    // A proxy the socket speaks to itself (SOCKS, or a tunnel for https);
+    // a plain http request through a web proxy is sent to it as it is.
+    bool socketProxy_ = false;
+    int proxyType_ = 0;
+    QString proxyUser_, proxyPassword_;
+
+    QPointer<QAbstractSocket> socket_;
+    // Taken from the idle connections: one that the server closed meanwhile
+    // is replaced once by a new one.
+    bool reused_ = false;
+    bool triedIdle_ = false;
+    QList<QHostAddress> addresses_;
     QTimer* stallTimer_ = nullptr;
     QTimer* speedTimer_ = nullptr;
     // Bytes received in each of the last seconds, oldest first.
     std::deque<qint64> perSecond_;
-    qint64 receivedAtTick_ = 0;
+    qint64 bytesRead_ = 0;
+    qint64 readAtTick_ = 0;
     bool lookingUp_ = false;
     int lookupId_ = -1;
-    std::string host_;
-    std::string hostAndPort_;
-    // The proxy the request goes through, "host:port"; empty for none.
-    QString proxy_;
+
+    Phase phase_ = Phase::Connecting;
+    QByteArray head_; // the status line and headers, or a chunk line, read so far
+    QList<QPair<QByteArray, QByteArray>> headers_;
+    int version_ = 1; // HTTP/1.x
+    Framing framing_ = Framing::None;
+    qint64 contentLength_ = -1;
+    qint64 chunkLeft_ = 0;
+    bool keepAlive_ = false;
+    bool complete_ = false;
+
     int status_ = 0;
     QString statusText_;
     TFailure failure_;
-    qint64 received_ = 0;
+    qint64 received_ = 0; // body bytes
     bool headersDelivered_ = false;
     bool closed_ = false;
     int handlerDepth_ = 0;

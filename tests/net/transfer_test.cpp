@@ -113,7 +113,7 @@ std::string& CurrentCase()
     return what;
 }
 
-// Warnings Qt's network code prints while a test runs.
+// Warnings Qt prints while a test runs.
 std::vector<std::string>& NetworkWarnings()
 {
     static std::vector<std::string> warnings;
@@ -122,7 +122,7 @@ std::vector<std::string>& NetworkWarnings()
 
 void RecordNetworkWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtWarningMsg && message.contains("QNetworkReply"))
+    if (type == QtWarningMsg || type == QtCriticalMsg)
         NetworkWarnings().push_back(CurrentCase() + ": " + message.toStdString());
 }
 
@@ -220,12 +220,7 @@ TEST(Transfer, FailuresEndAtOnce)
          {"finished"},
          FailureKind::HostNotFound,
          "cannot find host no-such-host.invalid"},
-        {"not HTTP",
-         garbage.Url(),
-         200,
-         {"finished"},
-         FailureKind::ClosedAtOnce,
-         " closed the connection without an answer"},
+        {"not HTTP", garbage.Url(), 200, {"finished"}, FailureKind::NotHttp, " did not answer in HTTP"},
     };
     for (const Case& c : cases) {
         CurrentCase() = c.what;
@@ -245,10 +240,172 @@ TEST(Transfer, FailuresEndAtOnce)
             EXPECT_EQ(run.body, "") << c.what;
         }
     }
-    // Replies that end with an HTTP error are not ended twice.
+    // Connections that end with an error are not ended twice, nor told of.
     QCoreApplication::processEvents();
     qInstallMessageHandler(previous);
     EXPECT_EQ(NetworkWarnings(), std::vector<std::string>{});
+}
+
+// A server that answers each request with the next of its answers, on
+// the same connection unless the answer ends it, and keeps what it was
+// sent and how many connections were opened.
+class TScriptedServer : public QTcpServer {
+public:
+    struct Answer {
+        QByteArray bytes;
+        bool close = false; // the server closes the connection after it
+    };
+    explicit TScriptedServer(std::vector<Answer> answers) : answers_(std::move(answers))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                ++connections;
+                auto pending = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
+                    *pending += socket->readAll();
+                    qsizetype end;
+                    while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
+                        requests.push_back(pending->left(end + 4));
+                        pending->remove(0, end + 4);
+                        const Answer& answer = answers_[std::min(next_++, answers_.size() - 1)];
+                        socket->write(answer.bytes);
+                        if (answer.close) {
+                            socket->disconnectFromHost();
+                            return;
+                        }
+                    }
+                });
+            }
+        });
+    }
+    std::string Url(const std::string& path = "/") const
+    {
+        return "http://127.0.0.1:" + std::to_string(serverPort()) + path;
+    }
+    int connections = 0;
+    std::vector<QByteArray> requests;
+
+private:
+    std::vector<Answer> answers_;
+    std::size_t next_ = 0;
+};
+
+TEST(Transfer, AnswersAreReadAsHttpFramesThem)
+{
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        bool close;
+        FailureKind kind;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, FailureKind::None, "hello"},
+        {"chunks with an extension and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\nA\r\n and world\r\n0\r\nT: 1\r\n\r\n",
+         false, FailureKind::None, "hello and world"},
+        {"until the server closes", "HTTP/1.0 200 OK\r\n\r\nall of it", true, FailureKind::None, "all of it"},
+        {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         false, FailureKind::None, "ok"},
+        {"line ends without CR, no reason, a folded header", "HTTP/1.1 200\nX-Long: a\n b\nContent-Length: 2\n\nok",
+         false, FailureKind::None, "ok"},
+        {"an empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, FailureKind::None, ""},
+        {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok", false,
+         FailureKind::NotHttp, ""},
+        {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\nok", false, FailureKind::NotHttp,
+         ""},
+        {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
+         FailureKind::NotHttp, ""},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nhalf", true,
+         FailureKind::CutShort, "half"},
+        {"a status line that is no HTTP", "HTTP/1.1 OK\r\n\r\n", false, FailureKind::NotHttp, ""},
+        {"headers that never end", "HTTP/1.1 200 OK\r\nX: " + QByteArray(70000, 'x'), false, FailureKind::NotHttp, ""},
+        {"headers cut short", "HTTP/1.1 200 OK\r\nContent-Le", true, FailureKind::ClosedAtOnce, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScriptedServer server({{c.answer, c.close}});
+        const FetchRun run = Fetch(server.Url(), 200);
+        EXPECT_EQ(run.result.kind, c.kind) << run.Reason().toStdString();
+        EXPECT_EQ(run.body, c.body);
+        EXPECT_LT(run.ms, 5000);
+    }
+}
+
+TEST(Transfer, TheRequestIsThePathAsTheLinkWritesIt)
+{
+    TScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    const std::string port = std::to_string(server.serverPort());
+    const QByteArray head = "Host: 127.0.0.1:" + QByteArray::fromStdString(port) + "\r\nUser-Agent: OrvelPlayer/" +
+                            QByteArray(ORVEL_VERSION) + "\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string path;
+        QByteArray line; // the request line the server gets
+    };
+    const Case cases[] = {
+        // Percent-encoded characters go out as written, not decoded.
+        {"a listing's query", "/db/database.cgi?equal3=%82%6F;p=1", "GET /db/database.cgi?equal3=%82%6F;p=1 HTTP/1.1"},
+        {"a fragment is not sent", "/archives/a.lzh#top", "GET /archives/a.lzh HTTP/1.1"},
+        // A link's line ends, blanks and other bytes cannot make headers.
+        {"bytes a request line cannot hold", "/a b\r\nX-Evil: 1/\xE6\x9B\xB2",
+         "GET /a%20b%0D%0AX-Evil:%201/%E6%9B%B2 HTTP/1.1"},
+        {"no path", "", "GET / HTTP/1.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.requests.clear();
+        const FetchRun run = Fetch("http://127.0.0.1:" + port + c.path, 200);
+        EXPECT_EQ(run.result.kind, FailureKind::None) << run.Reason().toStdString();
+        ASSERT_EQ(server.requests.size(), 1u);
+        EXPECT_EQ(server.requests[0], c.line + "\r\n" + head);
+    }
+    // A host that could end the Host line is no host: nothing is sent.
+    const int before = server.connections;
+    const FetchRun bad = Fetch("http://127.0.0.1\r\nX-Evil:1/", 200);
+    EXPECT_EQ(bad.result.kind, FailureKind::HostNotFound);
+    EXPECT_EQ(server.connections, before);
+}
+
+TEST(Transfer, AConnectionServesTheNextRequestToTheSameServer)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    // Kept open: three requests, one connection.
+    {
+        TScriptedServer server({{ok}});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Fetch(server.Url(), 200).body, "ok");
+        EXPECT_EQ(server.connections, 1);
+        EXPECT_EQ(server.requests.size(), 3u);
+    }
+    // The server closes it after an answer that did not say so, as one
+    // whose idle connections time out: the next request still gets its
+    // answer, on a new connection.
+    {
+        TScriptedServer server({{ok, true}});
+        for (int i = 0; i < 3; ++i) {
+            const FetchRun run = Fetch(server.Url(), 200);
+            EXPECT_EQ(run.result.kind, FailureKind::None) << i << ": " << run.Reason().toStdString();
+            EXPECT_EQ(run.body, "ok");
+        }
+        EXPECT_EQ(server.connections, 3);
+    }
+    // Not kept: an answer that says "close", one read to the server's
+    // close, one with bytes after its body, one not read whole, a failure.
+    const std::vector<QByteArray> notKept = {
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok",
+        "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok",
+        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+        "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno",
+    };
+    for (const QByteArray& answer : notKept) {
+        SCOPED_TRACE(answer.left(40).toStdString());
+        TScriptedServer server({{answer}});
+        Fetch(server.Url(), 200);
+        Fetch(server.Url(), 200);
+        EXPECT_EQ(server.connections, 2);
+    }
 }
 
 TEST(Transfer, CancelWhileWaiting)
@@ -339,6 +496,17 @@ TEST(Transfer, RequestsLookAsABrowsersDoAndTakeTheSystemsProxy)
     EXPECT_TRUE(proxy.request.contains("\r\nHost: orvel-site.invalid\r\n")) << proxy.request.toStdString();
     EXPECT_TRUE(proxy.request.contains("\r\nUser-Agent: OrvelPlayer/" + QByteArray(ORVEL_VERSION) + "\r\n"))
         << proxy.request.toStdString();
+
+    // A name in another script goes out in its ASCII form.
+    TRecordingServer second;
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(second.serverPort()));
+    Fetch("http://b\xC3\xBC"
+          "cher.example/x",
+          200);
+    qunsetenv("http_proxy");
+    EXPECT_TRUE(
+        second.request.startsWith("GET http://xn--bcher-kva.example/x HTTP/1.1\r\nHost: xn--bcher-kva.example\r\n"))
+        << second.request.toStdString();
 }
 
 TEST(Transfer, CancelWinsWheneverItIsSeen)

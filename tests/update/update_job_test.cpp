@@ -96,7 +96,7 @@ TEST(UpdateJob, EachFaultOfTheSiteEndsItWithItsReason)
     };
     const Case cases[] = {
         {";p=1=404", FailureKind::Status, "the site answered 404 Not Found for http://", 50},
-        {"equal3=%82n=500", FailureKind::Status, "the site answered 500 Internal Server Error for ", 123},
+        {"equal3=%82%6E=500", FailureKind::Status, "the site answered 500 Internal Server Error for ", 123},
         {";p=2=close", FailureKind::CutShort, "the answer was cut short after ", 100},
         {";p=0=stall", FailureKind::Stalled, "no answer for 1 s", 0},
         {";p=1=huge", FailureKind::TooLarge, "the answer is larger than the 2 GiB", 50},

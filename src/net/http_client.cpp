@@ -479,6 +479,9 @@ void THttpClient::SocketConnected()
     phase_ = Phase::StatusLine;
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->write(request_);
+    // Sent now, not when the event loop next turns: the caller goes on to
+    // work (an update parses the page before) while the server answers.
+    socket_->flush();
 }
 
 void THttpClient::SocketReadyRead()

@@ -101,8 +101,15 @@ def main() -> None:
     def cpu_growth_line() -> str:
         small, large = (counter(f"BM_UpdateFromSite/delayed:0/large:{k}/real_time", "cpu_us_per_record")
                         for k in (0, 1))
-        return f"Update CPU a record at 100k / at 6k: {large / small:5.2f} (target <= 1.2)"
+        return f"Update CPU a record at 100k / at 6k: {large / small:5.2f} (from the two benchmarks above; report)"
     show(cpu_growth_line)
+
+    def cpu_growth_in_turn_line() -> str:
+        name = "BM_UpdateCpuGrowth/iterations:7/real_time"
+        return ("Update CPU a record at 100k / at 6k, taken in turn: {:5.2f} ({:4.2f} us against {:4.2f} us; "
+                "target <= 1.2)").format(counter(name, "growth"), counter(name, "us_per_record_100k"),
+                                          counter(name, "us_per_record_6k"))
+    show(cpu_growth_in_turn_line)
 
     def dialog_line() -> str:
         name = "BM_UpdateInDialog/delayed:0/large:1/manual_time"

@@ -31,11 +31,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace orvel;
 
@@ -127,6 +129,49 @@ void BM_UpdateFromSite(benchmark::State& state)
     SetCpuCounters(state, cpu, records);
 }
 BENCHMARK(BM_UpdateFromSite)->Apply(UpdateArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU a record at 100,008 records against 6,000, from updates taken in turn
+// (each round: three of 6,000, whose median counts, then one of 100,008),
+// so that the machine's speed, which drifts from one benchmark to the
+// next, is the same for both. growth: the median of the 100,008-record
+// figures over that of the 6,000-record ones.
+void BM_UpdateCpuGrowth(benchmark::State& state)
+{
+    const char* small = std::getenv("ORVEL_BENCH_SITE_FAST");
+    const char* large = std::getenv("ORVEL_BENCH_SITE_LARGE_FAST");
+    if (!small || !large) {
+        state.SkipWithError("bench/run starts the local sites and sets ORVEL_BENCH_SITE(_LARGE)_FAST");
+        return;
+    }
+    // CPU microseconds a record of one update of site.
+    const auto perRecord = [](const char* site) {
+        TUpdateJob job(site);
+        const double before = ProcessCpuSeconds();
+        const bool done = RunJob(job);
+        const double cpu = ProcessCpuSeconds() - before;
+        return done && job.Records().Count() > 0 ? cpu / job.Records().Count() * 1e6 : -1.0;
+    };
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> smallFigures, largeFigures;
+    for (auto _ : state) {
+        std::vector<double> round;
+        for (int i = 0; i < 3; ++i)
+            round.push_back(perRecord(small));
+        smallFigures.push_back(median(round));
+        largeFigures.push_back(perRecord(large));
+        if (smallFigures.back() < 0 || largeFigures.back() < 0) {
+            state.SkipWithError("an update failed");
+            return;
+        }
+    }
+    state.counters["us_per_record_6k"] = median(smallFigures);
+    state.counters["us_per_record_100k"] = median(largeFigures);
+    state.counters["growth"] = median(largeFigures) / median(smallFigures);
+}
+BENCHMARK(BM_UpdateCpuGrowth)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same job shown in the window's update dialog, as a user sees it: its
 // labels change as genres and pages arrive. Timed from the job's start (the

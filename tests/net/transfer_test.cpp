@@ -15,8 +15,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace orvel {
@@ -406,6 +414,66 @@ TEST(Transfer, AConnectionServesTheNextRequestToTheSameServer)
         Fetch(server.Url(), 200);
         EXPECT_EQ(server.connections, 2);
     }
+}
+
+// A site on https with a certificate the test makes: refused, with the
+// reason, while nothing vouches for its certificate; spoken to, over one
+// connection, once the certificate is trusted.
+TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
+{
+    ASSERT_TRUE(QSslSocket::supportsSsl()) << "Qt's TLS backend (libqt6network6) and OpenSSL";
+    QTemporaryDir dir;
+    const QString keyFile = dir.filePath("key.pem"), certFile = dir.filePath("cert.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyFile, "-out", certFile,
+                              "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << "the openssl tool (Debian package openssl): " << openssl.readAllStandardError().toStdString();
+    QFile keyIn(keyFile), certIn(certFile);
+    ASSERT_TRUE(keyIn.open(QIODevice::ReadOnly) && certIn.open(QIODevice::ReadOnly));
+    const QSslCertificate certificate(certIn.readAll());
+    QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
+    serverSide.setLocalCertificate(certificate);
+    serverSide.setPrivateKey(QSslKey(keyIn.readAll(), QSsl::Rsa));
+
+    QSslServer server;
+    server.setSslConfiguration(serverSide);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            auto request = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request] {
+                *request += socket->readAll();
+                while (request->contains("\r\n\r\n")) {
+                    request->remove(0, request->indexOf("\r\n\r\n") + 4);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+                }
+            });
+        }
+    });
+    const std::string url = "https://localhost:" + std::to_string(server.serverPort()) + "/x";
+
+    const FetchRun untrusted = Fetch(url, 200);
+    EXPECT_EQ(untrusted.result.kind, FailureKind::NetworkError);
+    EXPECT_TRUE(
+        untrusted.Reason().startsWith("localhost:" + QString::number(server.serverPort()) + ": The certificate"))
+        << untrusted.Reason().toStdString();
+    EXPECT_EQ(untrusted.body, "");
+
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const int connectionsBefore = connections;
+    for (int i = 0; i < 2; ++i) {
+        const FetchRun run = Fetch(url, 200);
+        EXPECT_EQ(run.result.kind, FailureKind::None) << run.Reason().toStdString();
+        EXPECT_EQ(run.body, "secure");
+    }
+    EXPECT_EQ(connections - connectionsBefore, 1);
+    QSslConfiguration::setDefaultConfiguration(before);
 }
 
 TEST(Transfer, CancelWhileWaiting)

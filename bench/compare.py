@@ -81,6 +81,14 @@ def main() -> None:
         return f"Extract -lh1- 2MB   {ours:8.1f} ms     lhasa  {lhasa:6.1f} ms      speed ratio {lhasa / ours:5.2f} (report)"
     show(lh1_line)
     show(lambda: f"Extract a 20 KB piece {ms('BM_ExtractArchive/2/real_time'):6.2f} ms (report)")
+    show(lambda: "Refuse the 23 KB archive announcing 4.7 GB {:6.2f} ms, nothing written (target < 50)".format(
+        ms("BM_RefuseArchiveThatAnnouncesTooMuch/real_time")))
+    show(lambda: "Cancel inside a 200 MiB member {:6.1f} ms (-lh5- libarchive), {:6.1f} ms (-lh5- liblhasa), "
+         "{:6.1f} ms (stored) until nothing is left (report)".format(
+             *(ms(f"BM_CancelTakesEffect/{k}/manual_time") for k in range(3))))
+    show(lambda: "Window's worst delay while 200 MiB are extracted {:5.1f} ms, saved {:5.1f} ms (target < 50)".format(
+        results["BM_ExtractOffTheWindowThread/iterations:3/real_time"]["worst_delay_ms"],
+        results["BM_SaveOffTheWindowThread/iterations:3/real_time"]["worst_delay_ms"]))
 
     def counter(name: str, key: str) -> float:
         return results[name][key]

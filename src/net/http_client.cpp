@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -113,8 +112,6 @@ QByteArray UserAgent()
 
 namespace {
 
-// A status line and headers past this are no HTTP answer.
-constexpr qsizetype MaxHeadBytes = 64 * 1024;
 // Body blocks handed on at a time.
 constexpr qint64 MaxBlockBytes = 1 << 20;
 
@@ -258,45 +255,6 @@ QByteArray RequestTarget(const std::string& path)
     return target;
 }
 
-QByteArray Trimmed(QByteArrayView text)
-{
-    return text.trimmed().toByteArray();
-}
-
-// "123" -> 123; -1 for anything but digits, or past what a body may be.
-qint64 DecimalLength(QByteArrayView text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return -1;
-    qint64 value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// A chunk's size line ("1a2b;name=value"); -1 when it is none.
-qint64 ChunkLength(QByteArrayView line)
-{
-    const qsizetype semicolon = line.indexOf(';');
-    const QByteArrayView digits = (semicolon < 0 ? line : line.first(semicolon)).trimmed();
-    if (digits.isEmpty() || digits.size() > 15)
-        return -1;
-    qint64 value = 0;
-    for (const char c : digits) {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-        if (digit < 0)
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
 } // namespace
 
 THttpClient::THttpClient() : stallTimer_(new QTimer(this)), speedTimer_(new QTimer(this))
@@ -372,8 +330,7 @@ void THttpClient::SendRequest(const TUrlParts& target)
 
 void THttpClient::Open()
 {
-    phase_ = Phase::Connecting;
-    head_.clear();
+    connected_ = false;
     reused_ = false;
     // A connection left open by an earlier answer carries this request at
     // once; only the first try may take one.
@@ -440,7 +397,7 @@ void THttpClient::ConnectTo(int addressIndex)
             return;
         // Another address of the name may answer where this one did not.
         const QAbstractSocket::SocketError error = socket->error();
-        if (phase_ == Phase::Connecting && addressIndex + 1 < addresses_.size() &&
+        if (!connected_ && addressIndex + 1 < addresses_.size() &&
             (error == QAbstractSocket::ConnectionRefusedError || error == QAbstractSocket::NetworkError ||
              error == QAbstractSocket::SocketTimeoutError)) {
             ConnectTo(addressIndex + 1);
@@ -476,7 +433,7 @@ void THttpClient::SocketConnected()
 {
     if (closed_ || !socket_)
         return;
-    phase_ = Phase::StatusLine;
+    connected_ = true;
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->write(request_);
     // Sent now, not when the event loop next turns: the caller goes on to
@@ -493,195 +450,45 @@ void THttpClient::SocketReadyRead()
         return;
     bytesRead_ += chunk.size();
     stallTimer_->start(); // any sign of life restarts the wait for the next one
-    Parse(chunk);
+    reader_.Append(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    Read();
 }
 
-void THttpClient::Parse(const QByteArray& chunk)
+void THttpClient::Read()
 {
-    const char* data = chunk.constData();
-    const qint64 size = chunk.size();
-    qint64 pos = 0;
-    while (!closed_ && pos < size) {
-        switch (phase_) {
-        case Phase::Connecting:
-        case Phase::Done:
-            // Bytes after a whole answer: the connection is not used again.
-            keepAlive_ = false;
+    while (!closed_) {
+        switch (reader_.Next()) {
+        case THttpReader::Event::NeedMore: return;
+        case THttpReader::Event::Malformed:
+            Fail(TFailure::Of(FailureKind::NotHttp, QString::fromStdString(hostAndPort_)));
             return;
-        case Phase::Body:
-        case Phase::ChunkData: {
-            qint64 n = size - pos;
-            if (framing_ == Framing::Length)
-                n = std::min(n, contentLength_ - received_);
-            else if (framing_ == Framing::Chunked)
-                n = std::min(n, chunkLeft_);
-            Deliver(data + pos, n);
-            pos += n;
-            if (closed_)
-                return;
-            if (framing_ == Framing::Chunked) {
-                chunkLeft_ -= n;
-                if (chunkLeft_ == 0)
-                    phase_ = Phase::ChunkEnd;
-            } else if (framing_ == Framing::Length && received_ == contentLength_) {
-                keepAlive_ = keepAlive_ && pos == size;
-                BodyDone();
-            }
+        case THttpReader::Event::Headers:
+            headersDelivered_ = true;
+            status_ = reader_.Status();
+            statusText_ = QString::fromLatin1(reader_.ReasonPhrase());
+            stallTimer_->start();
+            Dispatch([this] {
+                if (OnHeadersProcessed)
+                    OnHeadersProcessed();
+            });
+            break;
+        case THttpReader::Event::Body: {
+            const std::string_view block = reader_.Block();
+            Deliver(block.data(), static_cast<qint64>(block.size()));
             break;
         }
-        default: {
-            // A line: of the status, a header, a chunk's size or its end.
-            const char* end = static_cast<const char*>(std::memchr(data + pos, '\n', size_t(size - pos)));
-            if (phase_ == Phase::StatusLine) {
-                // An answer that does not begin as HTTP's do is told at once.
-                const QByteArray start = head_ + QByteArray::fromRawData(data + pos, std::min<qint64>(size - pos, 5));
-                const QByteArray expected = QByteArrayLiteral("HTTP/").left(start.size());
-                if (start.left(5) != expected && !(start.startsWith("\r\n") || start.startsWith('\n'))) {
-                    Fail(TFailure::Of(FailureKind::NotHttp, QString::fromStdString(hostAndPort_)));
-                    return;
-                }
-            }
-            if (!end) {
-                head_.append(data + pos, size - pos);
-                if (head_.size() > MaxHeadBytes)
-                    Fail(TFailure::Of(FailureKind::NotHttp, QString::fromStdString(hostAndPort_)));
-                return;
-            }
-            const qint64 lineEnd = end - data;
-            head_.append(data + pos, lineEnd - pos);
-            pos = lineEnd + 1;
-            if (head_.endsWith('\r'))
-                head_.chop(1);
-            const QByteArray line = head_;
-            head_.clear();
-            if (!ParseLine(line))
-                return;
-            // An answer that ends with its headers (or its last chunk).
-            if (phase_ == Phase::Done && !complete_) {
-                keepAlive_ = keepAlive_ && pos == size;
-                BodyDone();
-            }
-            break;
-        }
+        case THttpReader::Event::Complete:
+            complete_ = true;
+            reusable_ = reader_.Reusable();
+            Dispatch([this] {
+                if (OnBodyComplete)
+                    OnBodyComplete();
+            });
+            if (!closed_)
+                CloseConnection();
+            return;
         }
     }
-}
-
-bool THttpClient::ParseLine(const QByteArray& line)
-{
-    const QString server = QString::fromStdString(hostAndPort_);
-    switch (phase_) {
-    case Phase::StatusLine: {
-        if (line.isEmpty())
-            return true; // an empty line before the status is allowed
-        // "HTTP/1.1 200 OK"
-        const qsizetype space = line.indexOf(' ');
-        const QByteArray version = line.left(space);
-        const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
-        const int code = rest.size() >= 3 ? static_cast<int>(DecimalLength(QByteArrayView(rest).first(3))) : -1;
-        if (!version.startsWith("HTTP/1.") || version.size() != 8 || code < 100 || code > 999 ||
-            (rest.size() > 3 && rest[3] != ' ')) {
-            Fail(TFailure::Of(FailureKind::NotHttp, server));
-            return false;
-        }
-        version_ = version[7] == '0' ? 0 : 1;
-        status_ = code;
-        statusText_ = QString::fromLatin1(Trimmed(QByteArrayView(rest).sliced(3)));
-        headers_.clear();
-        phase_ = Phase::Headers;
-        return true;
-    }
-    case Phase::Headers:
-        if (!line.isEmpty()) {
-            if ((line.front() == ' ' || line.front() == '\t') && !headers_.isEmpty()) {
-                headers_.last().second += ' ' + Trimmed(line); // a folded line
-                return true;
-            }
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) {
-                Fail(TFailure::Of(FailureKind::NotHttp, server));
-                return false;
-            }
-            headers_.append(
-                {Trimmed(QByteArrayView(line).first(colon)), Trimmed(QByteArrayView(line).sliced(colon + 1))});
-            return true;
-        }
-        return HeadersDone();
-    case Phase::ChunkSize:
-        chunkLeft_ = ChunkLength(line);
-        if (chunkLeft_ < 0) {
-            Fail(TFailure::Of(FailureKind::NotHttp, server));
-            return false;
-        }
-        phase_ = chunkLeft_ == 0 ? Phase::Trailer : Phase::ChunkData;
-        return true;
-    case Phase::ChunkEnd:
-        if (!line.isEmpty()) {
-            Fail(TFailure::Of(FailureKind::NotHttp, server));
-            return false;
-        }
-        phase_ = Phase::ChunkSize;
-        return true;
-    case Phase::Trailer:
-        if (line.isEmpty())
-            phase_ = Phase::Done;
-        return true;
-    default: return true;
-    }
-}
-
-bool THttpClient::HeadersDone()
-{
-    const QString server = QString::fromStdString(hostAndPort_);
-    // An interim answer (100 Continue) is followed by the real one.
-    if (status_ < 200 && status_ != 101) {
-        phase_ = Phase::StatusLine;
-        status_ = 0;
-        statusText_.clear();
-        headers_.clear();
-        return true;
-    }
-    contentLength_ = -1;
-    if (Header("Transfer-Encoding").toLower().contains("chunked")) {
-        framing_ = Framing::Chunked;
-    } else if (std::any_of(headers_.begin(), headers_.end(),
-                           [](const auto& h) { return h.first.compare("Content-Length", Qt::CaseInsensitive) == 0; })) {
-        for (const auto& [name, value] : headers_) {
-            if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
-                continue;
-            const qint64 length = DecimalLength(value);
-            // Two lengths that differ leave the body's end unknown.
-            if (length < 0 || (contentLength_ >= 0 && length != contentLength_)) {
-                Fail(TFailure::Of(FailureKind::NotHttp, server));
-                return false;
-            }
-            contentLength_ = length;
-        }
-        framing_ = Framing::Length;
-    } else {
-        framing_ = Framing::UntilClose;
-    }
-    if (status_ == 204 || status_ == 304 || status_ == 101)
-        framing_ = Framing::None;
-    const QByteArray connection = Header("Connection").toLower();
-    keepAlive_ = framing_ != Framing::UntilClose && status_ != 101 &&
-                 (version_ == 1 ? !connection.contains("close") : connection.contains("keep-alive"));
-
-    headersDelivered_ = true;
-    stallTimer_->start();
-    Dispatch([this] {
-        if (OnHeadersProcessed)
-            OnHeadersProcessed();
-    });
-    if (closed_)
-        return false;
-    switch (framing_) {
-    case Framing::None: phase_ = Phase::Done; break;
-    case Framing::Length: phase_ = contentLength_ == 0 ? Phase::Done : Phase::Body; break;
-    case Framing::Chunked: phase_ = Phase::ChunkSize; break;
-    case Framing::UntilClose: phase_ = Phase::Body; break;
-    }
-    return true;
 }
 
 void THttpClient::Deliver(const char* data, qint64 size)
@@ -698,45 +505,26 @@ void THttpClient::Deliver(const char* data, qint64 size)
     }
 }
 
-void THttpClient::BodyDone()
-{
-    complete_ = true;
-    phase_ = Phase::Done;
-    Dispatch([this] {
-        if (OnBodyComplete)
-            OnBodyComplete();
-    });
-    if (!closed_)
-        CloseConnection();
-}
-
-QByteArray THttpClient::Header(const char* name) const
-{
-    for (const auto& [key, value] : headers_)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
-}
-
 void THttpClient::SocketEnded()
 {
     if (closed_ || !socket_)
         return;
-    // What came before the end is read first.
+    // What came before the end is read first; a body that runs until the
+    // end is then whole.
     if (socket_->bytesAvailable() > 0)
         SocketReadyRead();
     if (closed_ || !socket_)
         return;
-    if (phase_ == Phase::Body && framing_ == Framing::UntilClose) {
-        BodyDone();
+    reader_.EndOfInput();
+    Read();
+    if (closed_ || !socket_)
         return;
-    }
     const QAbstractSocket::SocketError error = socket_->error();
     // An idle connection the server closed as it was taken: once more, on
     // a new one.
-    if (reused_ && phase_ == Phase::StatusLine && head_.isEmpty() && status_ == 0) {
-        complete_ = false;
+    if (reused_ && !reader_.Started()) {
         ReleaseSocket();
+        reader_ = THttpReader();
         Open();
         return;
     }
@@ -768,7 +556,7 @@ void THttpClient::SocketEnded()
             }
             break;
         default:
-            if (direct && phase_ == Phase::StatusLine) {
+            if (direct && connected_) {
                 Fail(TFailure::Of(FailureKind::ProxyClosed, proxy_));
                 return;
             }
@@ -781,7 +569,7 @@ void THttpClient::SocketEnded()
         Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(target_.host)));
     else if (error == QAbstractSocket::ConnectionRefusedError)
         Fail(TFailure::Of(FailureKind::Refused, server));
-    else if (phase_ == Phase::StatusLine || phase_ == Phase::Headers)
+    else if (connected_)
         Fail(TFailure::Of(FailureKind::ClosedAtOnce, server));
     else
         Fail(TFailure::Of(FailureKind::NetworkError, server, socket_->errorString()));
@@ -817,15 +605,13 @@ TFailure THttpClient::StatusFailure(const QString& url) const
     // A proxy's own answer about the request (it may not pass it on, or
     // cannot reach the site) carries no Via header: one passed on from the
     // site does, as the protocol asks of every proxy.
-    const bool via = std::any_of(headers_.begin(), headers_.end(),
-                                 [](const auto& h) { return h.first.compare("Via", Qt::CaseInsensitive) == 0; });
-    const bool proxysOwn = !proxy_.isEmpty() && !socketProxy_ && !via &&
+    const bool proxysOwn = !proxy_.isEmpty() && !socketProxy_ && !reader_.HasHeader("Via") &&
                            (status_ == 403 || status_ == 407 || (status_ >= 502 && status_ <= 504));
     if (proxysOwn)
         return TFailure::Of(FailureKind::ProxyStatus, proxy_, statusText_, status_);
     TFailure failure = TFailure::Of(FailureKind::Status, url, statusText_, status_);
     if (status_ >= 300 && status_ < 400)
-        failure.target = QString::fromUtf8(Header("Location"));
+        failure.target = QString::fromUtf8(reader_.Header("Location"));
     return failure;
 }
 
@@ -860,7 +646,7 @@ void THttpClient::Dispatch(F&& f)
 
 qint64 THttpClient::ContentLength() const
 {
-    return framing_ == Framing::Length ? contentLength_ : -1;
+    return reader_.ContentLength();
 }
 
 void THttpClient::ReleaseSocket()
@@ -873,8 +659,8 @@ void THttpClient::ReleaseSocket()
     // A connection whose answer was read whole, and nothing more, serves
     // the next request to the same server.
     TIdleConnections* idle = TIdleConnections::ForThisThread();
-    if (idle && complete_ && keepAlive_ && phase_ == Phase::Done && !failure_.Failed() &&
-        socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0) {
+    if (idle && complete_ && reusable_ && !failure_.Failed() && socket->state() == QAbstractSocket::ConnectedState &&
+        socket->bytesAvailable() == 0) {
         idle->Put(connectionKey_, socket);
         return;
     }

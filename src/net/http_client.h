@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.h"
+#include "net/http_reader.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -100,21 +101,14 @@ public:
     bool InHandler() const { return handlerDepth_ > 0; }
 
 private:
-    // How the answer's body ends.
-    enum class Framing { None, Length, Chunked, UntilClose };
-    enum class Phase { Connecting, StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };
-
     void Open();
     void ConnectTo(int addressIndex);
     void SocketConnected();
     void SocketReadyRead();
     void SocketEnded();
-    void Parse(const QByteArray& chunk);
-    bool ParseLine(const QByteArray& line);
-    bool HeadersDone();
+    // Hands on what the answer's bytes so far give.
+    void Read();
     void Deliver(const char* data, qint64 size);
-    void BodyDone();
-    QByteArray Header(const char* name) const;
     template <typename F>
     void Dispatch(F&& f);
     void Closed();
@@ -158,15 +152,11 @@ private:
     bool lookingUp_ = false;
     int lookupId_ = -1;
 
-    Phase phase_ = Phase::Connecting;
-    QByteArray head_; // the status line and headers, or a chunk line, read so far
-    QList<QPair<QByteArray, QByteArray>> headers_;
-    int version_ = 1; // HTTP/1.x
-    Framing framing_ = Framing::None;
-    qint64 contentLength_ = -1;
-    qint64 chunkLeft_ = 0;
-    bool keepAlive_ = false;
+    THttpReader reader_;
+    bool connected_ = false;
+    // The answer was read whole, and the server keeps the connection.
     bool complete_ = false;
+    bool reusable_ = false;
 
     int status_ = 0;
     QString statusText_;

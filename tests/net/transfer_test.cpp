@@ -416,6 +416,40 @@ TEST(Transfer, AConnectionServesTheNextRequestToTheSameServer)
     }
 }
 
+// A web proxy of the test's own that opens tunnels (CONNECT) to one server
+// of the test's, whatever host is asked for, and keeps the request lines.
+class TTunnelProxy : public QTcpServer {
+public:
+    explicit TTunnelProxy(quint16 target)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this, target] {
+            while (QTcpSocket* client = nextPendingConnection()) {
+                auto* server = new QTcpSocket(client);
+                auto head = std::make_shared<QByteArray>();
+                auto open = std::make_shared<bool>(false);
+                connect(client, &QTcpSocket::readyRead, client, [this, client, server, head, open, target] {
+                    if (*open) {
+                        server->write(client->readAll());
+                        return;
+                    }
+                    *head += client->readAll();
+                    if (!head->contains("\r\n\r\n"))
+                        return;
+                    requests << head->left(head->indexOf("\r\n"));
+                    *open = true;
+                    connect(server, &QTcpSocket::connected, client,
+                            [client] { client->write("HTTP/1.1 200 Connection established\r\n\r\n"); });
+                    connect(server, &QTcpSocket::readyRead, client,
+                            [client, server] { client->write(server->readAll()); });
+                    server->connectToHost(QHostAddress::LocalHost, target);
+                });
+            }
+        });
+    }
+    QList<QByteArray> requests;
+};
+
 // A site on https with a certificate the test makes: refused, with the
 // reason, while nothing vouches for its certificate; spoken to, over one
 // connection, once the certificate is trusted.
@@ -425,8 +459,9 @@ TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
     QTemporaryDir dir;
     const QString keyFile = dir.filePath("key.pem"), certFile = dir.filePath("cert.pem");
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyFile, "-out", certFile,
-                              "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyFile, "-out", certFile, "-days", "2",
+                   "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,DNS:secure-site.invalid"});
     ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
         << "the openssl tool (Debian package openssl): " << openssl.readAllStandardError().toStdString();
     QFile keyIn(keyFile), certIn(certFile);
@@ -473,6 +508,18 @@ TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
         EXPECT_EQ(run.body, "secure");
     }
     EXPECT_EQ(connections - connectionsBefore, 1);
+
+    // Through the system's web proxy, in a tunnel it opens.
+    TTunnelProxy proxy(server.serverPort());
+    qputenv("https_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.serverPort()));
+    qunsetenv("no_proxy");
+    const std::string port = std::to_string(server.serverPort());
+    const FetchRun tunnelled = Fetch("https://secure-site.invalid:" + port + "/x", 200);
+    qunsetenv("https_proxy");
+    EXPECT_EQ(tunnelled.result.kind, FailureKind::None) << tunnelled.Reason().toStdString();
+    EXPECT_EQ(tunnelled.body, "secure");
+    EXPECT_EQ(proxy.requests,
+              QList<QByteArray>{"CONNECT secure-site.invalid:" + QByteArray::fromStdString(port) + " HTTP/1.1"});
     QSslConfiguration::setDefaultConfiguration(before);
 }
 

@@ -26,19 +26,7 @@ TFetchJob::~TFetchJob()
 
 void TFetchJob::Stop()
 {
-    DropTransfer();
-}
-
-void TFetchJob::DropTransfer()
-{
-    // It may be the one whose signal runs now: it goes from the event loop,
-    // and says nothing more.
-    if (!transfer_)
-        return;
-    transfer_->disconnect(this);
-    transfer_->Cancel();
-    transfer_->deleteLater();
-    transfer_ = nullptr;
+    DropTransfer(transfer_, this);
 }
 
 void TFetchJob::Run()
@@ -48,7 +36,7 @@ void TFetchJob::Run()
 
 void TFetchJob::StartStage(Stage stage, const std::string& url, int expectedStatus)
 {
-    DropTransfer();
+    DropTransfer(transfer_, this);
     transfer_ = new TTransfer(*stream_, url, expectedStatus, this);
     // The bytes of either answer: a site that drips its answer shows it.
     connect(transfer_, &TJob::progress, this, &TJob::progress);
@@ -56,7 +44,7 @@ void TFetchJob::StartStage(Stage stage, const std::string& url, int expectedStat
         connect(transfer_, &TTransfer::headersAccepted, this, &TFetchJob::archiveAnnounced);
         connect(transfer_, &TJob::finished, this, [this](const TFailure& result) {
             Finish(result);
-            DropTransfer();
+            DropTransfer(transfer_, this);
         });
     } else {
         connect(transfer_, &TJob::finished, this, &TFetchJob::RankingArrived);
@@ -71,7 +59,7 @@ void TFetchJob::RankingArrived(const TFailure& result)
 {
     if (result.Failed()) {
         Finish(result);
-        DropTransfer();
+        DropTransfer(transfer_, this);
         return;
     }
     // The ranking answer's first link names the archive; the catalogue must
@@ -80,7 +68,7 @@ void TFetchJob::RankingArrived(const TFailure& result)
     const std::string link = TextBetween(StreamToText(*stream_), "<a href=\"", "\"");
     if (!EqualsNoCase(LastPathSegment(link), file_)) {
         Finish(TFailure::Of(link.empty() ? FailureKind::NoArchiveLink : FailureKind::LinkMismatch));
-        DropTransfer();
+        DropTransfer(transfer_, this);
         return;
     }
     StartStage(ArchiveStage, link, 200);

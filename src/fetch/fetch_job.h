@@ -49,7 +49,6 @@ private:
     std::shared_ptr<TDownloadSTream> stream_;
     // A child of the job: it goes with it.
     TTransfer* transfer_ = nullptr;
-    void DropTransfer();
 };
 
 } // namespace orvel

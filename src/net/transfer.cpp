@@ -88,6 +88,16 @@ void TTransfer::Run()
     client.SendRequest(SplitUrl(url_));
 }
 
+void DropTransfer(TTransfer*& transfer, QObject* owner)
+{
+    if (!transfer)
+        return;
+    transfer->disconnect(owner);
+    transfer->Cancel();
+    transfer->deleteLater();
+    transfer = nullptr;
+}
+
 void TTransfer::Closed()
 {
     // The program's own error (the stream cannot grow) comes first; then

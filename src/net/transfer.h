@@ -45,4 +45,9 @@ private:
     qint64 total_ = -1;
 };
 
+// Stops a transfer its owner no longer waits for and forgets it (null is
+// left alone). It may be the one whose signal runs now: it says nothing
+// more and goes from the event loop.
+void DropTransfer(TTransfer*& transfer, QObject* owner);
+
 } // namespace orvel

@@ -27,20 +27,8 @@ void TUpdateJob::Run()
 
 void TUpdateJob::Stop()
 {
-    DropTransfer();
+    DropTransfer(transfer_, this);
     stream_.Clear();
-}
-
-void TUpdateJob::DropTransfer()
-{
-    // It may be the one whose signal runs now: it goes from the event loop,
-    // and says nothing more.
-    if (!transfer_)
-        return;
-    transfer_->disconnect(this);
-    transfer_->Cancel();
-    transfer_->deleteLater();
-    transfer_ = nullptr;
 }
 
 void TUpdateJob::StartGenre(int genre)
@@ -56,7 +44,7 @@ void TUpdateJob::RequestPage(int page)
 {
     page_ = page;
     receivedBeforePage_ = received_;
-    DropTransfer();
+    DropTransfer(transfer_, this);
     transfer_ = new TTransfer(stream_, ListingUrl(baseUrl_, genre_, page), 200, this);
     connect(transfer_, &TJob::progress, this, [this](qint64 done, qint64) {
         received_ = receivedBeforePage_ + done;

@@ -63,7 +63,6 @@ private:
     TDownloadSTream stream_;
     // A child of the job: it goes with it.
     TTransfer* transfer_ = nullptr;
-    void DropTransfer();
 };
 
 } // namespace orvel

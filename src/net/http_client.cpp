@@ -463,7 +463,6 @@ void THttpClient::Read()
             Fail(TFailure::Of(FailureKind::NotHttp, QString::fromStdString(hostAndPort_)));
             return;
         case THttpReader::Event::Headers:
-            headersDelivered_ = true;
             status_ = reader_.Status();
             statusText_ = QString::fromLatin1(reader_.ReasonPhrase());
             stallTimer_->start();
@@ -495,7 +494,6 @@ void THttpClient::Deliver(const char* data, qint64 size)
 {
     while (!closed_ && size > 0) {
         const qint64 n = std::min(size, MaxBlockBytes);
-        received_ += n;
         Dispatch([&] {
             if (OnBodyBlock)
                 OnBodyBlock(data, static_cast<int>(n));
@@ -530,7 +528,7 @@ void THttpClient::SocketEnded()
     }
     const QString server = QString::fromStdString(hostAndPort_);
     // What the way to the proxy meets is the proxy's doing.
-    if (!proxy_.isEmpty() && !headersDelivered_) {
+    if (!proxy_.isEmpty() && !reader_.HeadersDone()) {
         const bool direct = !socketProxy_; // the socket speaks to the proxy as to a server
         switch (error) {
         case QAbstractSocket::ProxyConnectionRefusedError:
@@ -563,8 +561,8 @@ void THttpClient::SocketEnded()
             break;
         }
     }
-    if (headersDelivered_)
-        Fail(TFailure::Of(FailureKind::CutShort, {}, {}, received_, ContentLength()));
+    if (reader_.HeadersDone())
+        Fail(TFailure::Of(FailureKind::CutShort, {}, {}, reader_.BodyBytes(), ContentLength()));
     else if (error == QAbstractSocket::HostNotFoundError)
         Fail(TFailure::Of(FailureKind::HostNotFound, QString::fromStdString(target_.host)));
     else if (error == QAbstractSocket::ConnectionRefusedError)
@@ -581,7 +579,7 @@ void THttpClient::StallTimerTimer()
     if (lookingUp_)
         Fail(TFailure::Of(FailureKind::SlowLookup, QString::fromStdString(target_.host), {}, seconds));
     else
-        Fail(TFailure::Of(headersDelivered_ ? FailureKind::Stalled : FailureKind::Silent, {}, {}, seconds));
+        Fail(TFailure::Of(reader_.HeadersDone() ? FailureKind::Stalled : FailureKind::Silent, {}, {}, seconds));
 }
 
 void THttpClient::SpeedTimerTimer()

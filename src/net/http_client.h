@@ -161,8 +161,6 @@ private:
     int status_ = 0;
     QString statusText_;
     TFailure failure_;
-    qint64 received_ = 0; // body bytes
-    bool headersDelivered_ = false;
     bool closed_ = false;
     int handlerDepth_ = 0;
     bool closePending_ = false;

@@ -1,32 +1,13 @@
 #include "net/http_reader.h"
 
+#include "base/ascii.h"
+#include "net/html_text.h"
+
 #include <algorithm>
-#include <optional>
 
 namespace orvel {
 
 namespace {
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view word)
-{
-    if (word.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-        if (SameNoCase(text.substr(i, word.size()), word))
-            return true;
-    return false;
-}
 
 std::string_view Trimmed(std::string_view s)
 {
@@ -90,14 +71,14 @@ void THttpReader::Append(std::string_view bytes)
 std::string_view THttpReader::Header(std::string_view name) const
 {
     for (const auto& [key, value] : headers_)
-        if (SameNoCase(key, name))
+        if (EqualsNoCase(key, name))
             return value;
     return {};
 }
 
 bool THttpReader::HasHeader(std::string_view name) const
 {
-    return std::any_of(headers_.begin(), headers_.end(), [&](const auto& h) { return SameNoCase(h.first, name); });
+    return std::any_of(headers_.begin(), headers_.end(), [&](const auto& h) { return EqualsNoCase(h.first, name); });
 }
 
 bool THttpReader::Reusable() const
@@ -106,7 +87,7 @@ bool THttpReader::Reusable() const
         status_ == 101)
         return false;
     const std::string_view connection = Header("Connection");
-    return version_ == 1 ? !ContainsNoCase(connection, "close") : ContainsNoCase(connection, "keep-alive");
+    return version_ == 1 ? !ContainsNoCase("close", connection) : ContainsNoCase("keep-alive", connection);
 }
 
 THttpReader::Event THttpReader::Next()
@@ -250,11 +231,11 @@ THttpReader::Event THttpReader::HeadEnded()
         return Event::NeedMore;
     }
     contentLength_ = -1;
-    if (ContainsNoCase(Header("Transfer-Encoding"), "chunked")) {
+    if (ContainsNoCase("chunked", Header("Transfer-Encoding"))) {
         framing_ = Framing::Chunked;
     } else if (HasHeader("Content-Length")) {
         for (const auto& [name, value] : headers_) {
-            if (!SameNoCase(name, "Content-Length"))
+            if (!EqualsNoCase(name, "Content-Length"))
                 continue;
             const std::int64_t length = DecimalLength(value);
             // Two lengths that differ leave the body's end unknown.

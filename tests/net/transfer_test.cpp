@@ -339,6 +339,18 @@ TEST(Transfer, AnswersAreReadAsHttpFramesThem)
         EXPECT_EQ(run.body, c.body);
         EXPECT_LT(run.ms, 5000);
     }
+    // A cut answer counts the body bytes that came, against the length
+    // announced.
+    const std::pair<QByteArray, QString> cut[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf", "the answer was cut short after 4 of 9 bytes"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n9\r\nhalf",
+         "the answer was cut short after 7 bytes"},
+    };
+    for (const auto& [answer, reason] : cut) {
+        SCOPED_TRACE(reason.toStdString());
+        TScriptedServer server({{answer, true}});
+        EXPECT_EQ(Fetch(server.Url(), 200).Reason(), reason);
+    }
 }
 
 TEST(Transfer, TheRequestIsThePathAsTheLinkWritesIt)

@@ -70,8 +70,9 @@ TNetworkLimits ReadNetworkLimits(const TIniFile& ini, std::vector<std::string>& 
     TNetworkLimits limits;
     limits.stallSeconds = ReadBounded(ini, "StallSeconds", defaults.stallSeconds, 1, 86400,
                                       "a number of seconds from 1 to 86,400", problems);
-    limits.lowSpeedBytes = ReadBounded(ini, "LowSpeedBytes", defaults.lowSpeedBytes, 0, 1 << 30,
-                                       "a number of bytes from 0 (no low-speed rule) to 1,073,741,824", problems);
+    limits.lowSpeedBytes =
+        ReadBounded(ini, "LowSpeedBytes", defaults.lowSpeedBytes, 0, 1 << 30,
+                    "a number of bytes a second from 0 (no low-speed rule) to 1,073,741,824", problems);
     limits.lowSpeedSeconds = ReadBounded(ini, "LowSpeedSeconds", defaults.lowSpeedSeconds, 1, 86400,
                                          "a number of seconds from 1 to 86,400", problems);
     return limits;

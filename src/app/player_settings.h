@@ -2,7 +2,7 @@
 
 #include "app/list_columns.h"
 #include "base/ini_file.h"
-#include "net/http_client.h"
+#include "net/transfer.h"
 
 #include <array>
 #include <cstdint>
@@ -84,10 +84,11 @@ void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, const T
 // chosen in its dialog ("Site"), the data directory ("orvelplayer").
 void WriteSettingsOfSection(TIniFile& ini, const TPlayerSettings& settings, std::string_view section);
 
-// The section "Network": how long a request may go without an answer
-// (StallSeconds, 1 to 86,400, default 30) and curl's low-speed rule
-// (LowSpeedBytes, 0 to 1,073,741,824, default 1,024, 0 for none, in
-// LowSpeedSeconds, 1 to 86,400, default 60). A value that is there but not
+// The section "Network": how long a request may go without a byte
+// (StallSeconds, 1 to 86,400, default 30) and curl's low-speed rule: an
+// answer that comes at less than LowSpeedBytes a second (0 to
+// 1,073,741,824, default 1,024, 0 for no such rule) for LowSpeedSeconds in
+// a row (1 to 86,400, default 60) ends. A value that is there but not
 // one of these is named in problems, in the user's words, and its default
 // used. The program never writes them.
 TNetworkLimits ReadNetworkLimits(const TIniFile& ini, std::vector<std::string>& problems);

@@ -17,6 +17,8 @@ bool TFailure::EndsEveryFetch() const
     case FailureKind::NotHttp:
     case FailureKind::WriteFailed:
     case FailureKind::Error: return true;
+    // A gateway's answer through a proxy: the way to the site is broken.
+    case FailureKind::Status: return !via.isEmpty() && number >= 502 && number <= 504;
     default: return SiteUnreachable();
     }
 }
@@ -43,17 +45,22 @@ QString Reason(const TFailure& f)
     case FailureKind::Refused: return QStringLiteral("%1 refused the connection").arg(f.subject);
     case FailureKind::ClosedAtOnce: return QStringLiteral("%1 closed the connection without an answer").arg(f.subject);
     case FailureKind::NotHttp: return QStringLiteral("%1 did not answer in HTTP").arg(f.subject);
+    case FailureKind::BadAnswer:
+        return QStringLiteral("%1 sent an answer that cannot be read: %2").arg(f.subject, f.detail);
+    case FailureKind::BadAddress: return QStringLiteral("%1 is not an address that can be asked for").arg(f.subject);
     case FailureKind::NetworkError: return QStringLiteral("%1: %2").arg(f.subject, f.detail);
     case FailureKind::SlowLookup:
         return QStringLiteral("looking up the name %1 took longer than %2 s").arg(f.subject).arg(f.number);
-    case FailureKind::TooSlow: return QStringLiteral("the site sent only %L1 bytes in %2 s").arg(f.number).arg(f.total);
+    case FailureKind::TooSlow:
+        return QStringLiteral("the site sent less than %L1 bytes a second for %2 s").arg(f.number).arg(f.total);
     case FailureKind::ProxyRefused: return QStringLiteral("the proxy %1 refused the connection").arg(f.subject);
     case FailureKind::ProxyNotFound: return QStringLiteral("cannot find the proxy host %1").arg(f.subject);
     case FailureKind::ProxyClosed:
         return QStringLiteral("the proxy %1 closed the connection without an answer").arg(f.subject);
     case FailureKind::ProxyError: return QStringLiteral("the proxy %1: %2").arg(f.subject, f.detail);
     case FailureKind::ProxyStatus:
-        return QStringLiteral("the proxy %1 answered %2 %3").arg(f.subject, QString::number(f.number), f.detail);
+        return QStringLiteral("the proxy %1 answered %2")
+            .arg(f.subject, (QString::number(f.number) + QLatin1Char(' ') + f.detail).trimmed());
     case FailureKind::Silent:
     case FailureKind::Stalled: return QStringLiteral("no answer for %1 s").arg(f.number);
     case FailureKind::CutShort:
@@ -61,14 +68,17 @@ QString Reason(const TFailure& f)
                    ? QStringLiteral("the answer was cut short after %L1 of %L2 bytes").arg(f.number).arg(f.total)
                    : QStringLiteral("the answer was cut short after %L1 bytes").arg(f.number);
     case FailureKind::Status: {
-        const QString answered =
-            QStringLiteral("the site answered %1 %2 for %3").arg(QString::number(f.number), f.detail, f.subject);
-        return f.target.isEmpty() ? answered : answered + QStringLiteral(", to ") + f.target;
+        const QString status = (QString::number(f.number) + QLatin1Char(' ') + f.detail).trimmed();
+        const QString answered = QStringLiteral("the site answered %1 for %2").arg(status, f.subject);
+        const QString through = f.via.isEmpty() ? answered : answered + QStringLiteral(" through the proxy ") + f.via;
+        return f.target.isEmpty() ? through : through + QStringLiteral(", to ") + f.target;
     }
     case FailureKind::TooLarge: return QStringLiteral("the answer is larger than the 2 GiB a download may be");
     case FailureKind::NoListing: return QStringLiteral("the site's pages hold no catalogue listing");
     case FailureKind::NoArchiveLink: return QStringLiteral("the site's answer holds no archive link");
     case FailureKind::LinkMismatch: return QStringLiteral("the archive's link does not match the piece");
+    case FailureKind::LinkScheme:
+        return QStringLiteral("the archive's link %1 is not an http or https address").arg(f.subject);
     case FailureKind::KeptCatalogue:
         return QStringLiteral("you chose to keep your catalogue of %L1 pieces").arg(f.number);
     case FailureKind::WriteFailed: return QStringLiteral("cannot write %1: %2").arg(f.subject, f.detail);

@@ -10,19 +10,22 @@ namespace orvel {
 // did. What the user reads is made from it in one place: Reason().
 enum class FailureKind {
     None,
-    Cancelled,        // the user cancelled
-    SiteAddress,      // detail: what is wrong with the site's address
-    HostNotFound,     // subject: the host
-    Refused,          // subject: host:port
-    ClosedAtOnce,     // subject: host:port; closed without an answer
-    NotHttp,          // subject: host:port
-    NetworkError,     // subject: host:port; detail: the system's words
-    SlowLookup,       // subject: the host, whose name was not found in number seconds
-    Silent,           // no answer at all for number seconds
-    Stalled,          // the answer stopped for number seconds
-    TooSlow,          // only number bytes came in total seconds
-    CutShort,         // number: bytes received; total: announced, -1 when not
-    Status,           // number: the status; detail: its words; subject: the URL; target: where a redirect points
+    Cancelled,    // the user cancelled
+    SiteAddress,  // detail: what is wrong with the site's address
+    HostNotFound, // subject: the host
+    Refused,      // subject: host:port
+    ClosedAtOnce, // subject: host:port; closed without an answer
+    NotHttp,      // subject: host:port
+    BadAnswer,    // subject: host:port; detail: what of its answer cannot be read
+    BadAddress,   // subject: an address that cannot be asked for
+    NetworkError, // subject: host:port; detail: the system's words
+    SlowLookup,   // subject: the host, whose name was not found in number seconds
+    Silent,       // no answer at all for number seconds
+    Stalled,      // the answer stopped for number seconds
+    TooSlow,      // only number bytes came in total seconds
+    CutShort,     // number: bytes received; total: announced, -1 when not
+    Status, // number: the status; detail: its words; subject: the URL; target: where a redirect points; via: the proxy
+            // it came through
     ProxyRefused,     // subject: the proxy's host:port
     ProxyNotFound,    // subject: the proxy's host
     ProxyClosed,      // subject: the proxy's host:port
@@ -32,6 +35,7 @@ enum class FailureKind {
     NoListing,        // the site's pages hold no catalogue listing
     NoArchiveLink,    // the ranking answer links to no archive
     LinkMismatch,     // it links to another piece's archive
+    LinkScheme,       // subject: the link, which is not http or https
     KeptCatalogue,    // the user kept a catalogue of number pieces
     WriteFailed,      // subject: the file; detail: why, in plain words
     NotAnArchive,     // extraction: no LZH archive, or it cannot be read
@@ -54,6 +58,7 @@ struct TFailure {
     qint64 number = 0;
     qint64 total = -1;
     QString target;
+    QString via;
 
     bool Failed() const { return kind != FailureKind::None; }
     bool Cancelled() const { return kind == FailureKind::Cancelled; }
@@ -68,7 +73,7 @@ struct TFailure {
     static TFailure Of(FailureKind kind, QString subject = {}, QString detail = {}, qint64 number = 0,
                        qint64 total = -1)
     {
-        return TFailure{kind, std::move(subject), std::move(detail), number, total, {}};
+        return TFailure{kind, std::move(subject), std::move(detail), number, total, {}, {}};
     }
 };
 

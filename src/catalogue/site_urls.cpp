@@ -1,7 +1,7 @@
 #include "catalogue/site_urls.h"
 
 #include "base/ascii.h"
-#include "net/http_client.h"
+#include "net/url.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "catalogue/site_urls.h"
 #include "net/html_text.h"
 #include "net/transfer.h"
+#include "net/url.h"
 
 #include <algorithm>
 
@@ -31,7 +32,8 @@ void TFetchJob::Stop()
 
 void TFetchJob::Run()
 {
-    StartStage(RankingStage, RankingUrl(rankingBaseUrl_, key_), 302);
+    rankingUrl_ = RankingUrl(rankingBaseUrl_, key_);
+    StartStage(RankingStage, rankingUrl_, 302);
 }
 
 void TFetchJob::StartStage(Stage stage, const std::string& url, int expectedStatus)
@@ -71,7 +73,15 @@ void TFetchJob::RankingArrived(const TFailure& result)
         DropTransfer(transfer_, this);
         return;
     }
-    StartStage(ArchiveStage, link, 200);
+    // The link is read as a browser reads it on that page: relative to the
+    // ranking's address, and only to the web.
+    const std::string archive = ResolveLink(rankingUrl_, link);
+    if (const std::string scheme = UrlScheme(archive); scheme != "http" && scheme != "https") {
+        Finish(TFailure::Of(FailureKind::LinkScheme, QString::fromStdString(link)));
+        DropTransfer(transfer_, this);
+        return;
+    }
+    StartStage(ArchiveStage, archive, 200);
 }
 
 } // namespace orvel

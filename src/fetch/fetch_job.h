@@ -13,7 +13,9 @@ class TTransfer;
 // One piece's archive fetched into memory, as a job: first the site's
 // download-ranking answer (302), whose first link must name the archive the
 // catalogue expects (NoArchiveLink, LinkMismatch), then the archive itself
-// (200). Nothing is written: after success Archive() holds the bytes.
+// (200) from that link, read against the ranking's address (a link to
+// anything but http or https: LinkScheme). Nothing is written: after
+// success Archive() holds the bytes.
 class TFetchJob : public TJob {
     Q_OBJECT
 public:
@@ -44,6 +46,7 @@ private:
     void StartStage(Stage stage, const std::string& url, int expectedStatus);
 
     std::string rankingBaseUrl_;
+    std::string rankingUrl_;
     std::string key_;
     std::string file_;
     std::shared_ptr<TDownloadSTream> stream_;

@@ -5,7 +5,7 @@
 #include "fetch/fetch_job.h"
 
 #include "net/download_stream.h"
-#include "net/http_client.h"
+#include "net/transfer.h"
 
 #include "support/core_test_support.h"
 #include "support/local_site.h"
@@ -17,6 +17,8 @@
 
 #include <cstring>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace orvel {
@@ -92,6 +94,91 @@ TEST(FetchJob, EachFaultOfTheSiteEndsItWithItsReason)
         EXPECT_EQ(Reason(result).left(int(std::strlen(c.reason))), QString(c.reason));
     }
     SetNetworkLimits({});
+}
+
+// A server of the test's own: the ranking (any path under /dlrank/)
+// answers 302 with one link; anything else answers 200 with its own path,
+// so a body tells which server was asked for what.
+class TLinkingServer : public QTcpServer {
+public:
+    explicit TLinkingServer(QByteArray link = {}) : link_(std::move(link))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                auto pending = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
+                    *pending += socket->readAll();
+                    qsizetype end;
+                    while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
+                        const QByteArray path = pending->left(pending->indexOf("\r\n")).split(' ').value(1);
+                        pending->remove(0, end + 4);
+                        paths.push_back(path);
+                        const QByteArray body =
+                            path.startsWith("/dlrank/") ? "<a href=\"" + link_ + "\">the piece</a>" : path;
+                        socket->write((path.startsWith("/dlrank/") ? "HTTP/1.1 302 Found" : "HTTP/1.1 200 OK") +
+                                      QByteArray("\r\nContent-Length: ") + QByteArray::number(body.size()) +
+                                      "\r\n\r\n" + body);
+                    }
+                });
+            }
+        });
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(serverPort()) + "/"; }
+    QByteArray HostAndPort() const { return "127.0.0.1:" + QByteArray::number(serverPort()); }
+    std::vector<QByteArray> paths;
+
+private:
+    QByteArray link_;
+};
+
+// The archive's link is read against the ranking's address, as a browser
+// reads it: relative, protocol-relative and in any letter case of its
+// scheme, each from the right server; a link to anything but the web is
+// refused before anything is asked for.
+TEST(FetchJob, TheLinkIsReadAgainstTheRankingsAddress)
+{
+    TLinkingServer archives;
+    struct Case {
+        const char* what;
+        QByteArray link;
+        bool fromArchives; // the archive comes from the second server
+        QByteArray path;   // what that server is asked for
+        FailureKind kind;
+    };
+    const Case cases[] = {
+        {"absolute from the root", "/archives/m00003.lzh", false, "/archives/m00003.lzh", FailureKind::None},
+        {"relative to the ranking", "../archives/m00003.lzh", false, "/archives/m00003.lzh", FailureKind::None},
+        {"protocol-relative", "//" + archives.HostAndPort() + "/archives/m00003.lzh", true, "/archives/m00003.lzh",
+         FailureKind::None},
+        {"the scheme in capitals", "HTTP://" + archives.HostAndPort() + "/a/M00003.LZH", true, "/a/M00003.LZH",
+         FailureKind::None},
+        {"another scheme", "ftp://" + archives.HostAndPort() + "/archives/m00003.lzh", true, "",
+         FailureKind::LinkScheme},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLinkingServer ranking(c.link);
+        archives.paths.clear();
+        TFetchJob job(ranking.Base(), "3", "m00003.lzh");
+        EXPECT_EQ(RunToEnd(job).kind, c.kind) << Reason(job.Result()).toStdString();
+        const std::vector<QByteArray> expectedRanking = {"/dlrank/dlranklog.cgi?dl=3"};
+        if (c.kind != FailureKind::None) {
+            EXPECT_EQ(ranking.paths, expectedRanking);
+            EXPECT_TRUE(archives.paths.empty());
+            EXPECT_EQ(Reason(job.Result()),
+                      "the archive's link " + QString(c.link) + " is not an http or https address");
+            continue;
+        }
+        EXPECT_EQ(Bytes(job), c.path.toStdString());
+        if (c.fromArchives) {
+            EXPECT_EQ(ranking.paths, expectedRanking);
+            EXPECT_EQ(archives.paths, std::vector<QByteArray>{c.path});
+        } else {
+            EXPECT_EQ(ranking.paths, (std::vector<QByteArray>{expectedRanking[0], c.path}));
+            EXPECT_TRUE(archives.paths.empty());
+        }
+    }
 }
 
 TEST(FetchJob, CancelWinsInEitherStage)

@@ -3,7 +3,7 @@
 // pieces used as needle, markers and padding.
 #include "fuzz_check.h"
 #include "net/html_text.h"
-#include "net/http_client.h"
+#include "net/url.h"
 
 #include <algorithm>
 #include <cstddef>

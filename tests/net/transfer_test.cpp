@@ -4,7 +4,8 @@
 #include "base/orvel_error.h"
 #include "net/download_stream.h"
 #include "net/html_text.h"
-#include "net/http_client.h"
+#include "net/url.h"
+#include "net/transfer.h"
 #include "update/listing_parser.h"
 #include "catalogue/site_urls.h"
 
@@ -26,6 +27,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -156,6 +161,7 @@ public:
         });
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(serverPort()) + "/"; }
+    QByteArray Address() const { return "127.0.0.1:" + QByteArray::number(serverPort()); }
 
 private:
     QByteArray answer_;
@@ -254,14 +260,24 @@ TEST(Transfer, FailuresEndAtOnce)
     EXPECT_EQ(NetworkWarnings(), std::vector<std::string>{});
 }
 
+// Ends a connection with a reset rather than a close: what a crashed
+// server, a firewall or a proxy that gives up sends.
+void Reset(QAbstractSocket* socket)
+{
+    const linger abrupt{1, 0};
+    setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    socket->abort();
+}
+
 // A server that answers each request with the next of its answers, on
 // the same connection unless the answer ends it, and keeps what it was
 // sent and how many connections were opened.
 class TScriptedServer : public QTcpServer {
 public:
+    enum End { KeepOpen, Close, ResetAfter };
     struct Answer {
         QByteArray bytes;
-        bool close = false; // the server closes the connection after it
+        End end = KeepOpen; // Close: the server closes the connection after it
     };
     explicit TScriptedServer(std::vector<Answer> answers) : answers_(std::move(answers))
     {
@@ -278,8 +294,14 @@ public:
                         pending->remove(0, end + 4);
                         const Answer& answer = answers_[std::min(next_++, answers_.size() - 1)];
                         socket->write(answer.bytes);
-                        if (answer.close) {
+                        if (answer.end == Close) {
                             socket->disconnectFromHost();
+                            return;
+                        }
+                        if (answer.end == ResetAfter) {
+                            // Once what was sent has been read.
+                            socket->flush();
+                            QTimer::singleShot(150, socket, [socket] { Reset(socket); });
                             return;
                         }
                     }
@@ -301,55 +323,84 @@ private:
 
 TEST(Transfer, AnswersAreReadAsHttpFramesThem)
 {
+    using enum TScriptedServer::End;
     struct Case {
         const char* what;
         QByteArray answer;
-        bool close;
+        TScriptedServer::End end;
         FailureKind kind;
         std::string body;
     };
+    const QByteArray chunkedHello = "5\r\nhello\r\n0\r\n\r\n";
     const Case cases[] = {
-        {"a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, FailureKind::None, "hello"},
+        {"a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", KeepOpen, FailureKind::None, "hello"},
         {"chunks with an extension and a trailer",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\nA\r\n and world\r\n0\r\nT: 1\r\n\r\n",
-         false, FailureKind::None, "hello and world"},
-        {"until the server closes", "HTTP/1.0 200 OK\r\n\r\nall of it", true, FailureKind::None, "all of it"},
+         KeepOpen, FailureKind::None, "hello and world"},
+        {"until the server closes", "HTTP/1.0 200 OK\r\n\r\nall of it", Close, FailureKind::None, "all of it"},
         {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
-         false, FailureKind::None, "ok"},
+         KeepOpen, FailureKind::None, "ok"},
         {"line ends without CR, no reason, a folded header", "HTTP/1.1 200\nX-Long: a\n b\nContent-Length: 2\n\nok",
-         false, FailureKind::None, "ok"},
-        {"an empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, FailureKind::None, ""},
-        {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok", false,
-         FailureKind::NotHttp, ""},
-        {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\nok", false, FailureKind::NotHttp,
-         ""},
-        {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
-         FailureKind::NotHttp, ""},
-        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nhalf", true,
+         KeepOpen, FailureKind::None, "ok"},
+        {"an empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", KeepOpen, FailureKind::None, ""},
+        {"one length said twice", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nok", KeepOpen,
+         FailureKind::None, "ok"},
+        {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok", KeepOpen,
+         FailureKind::BadAnswer, ""},
+        {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\nok", KeepOpen,
+         FailureKind::BadAnswer, ""},
+        {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", KeepOpen,
+         FailureKind::BadAnswer, ""},
+        // Codings in two lines are one list: gzip, then chunked. The body is
+        // chunked but no gzip, which must not pass as the body.
+        {"two transfer-coding lines",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedHello, KeepOpen,
+         FailureKind::BadAnswer, ""},
+        {"an unknown coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: identityx\r\n\r\nhello", Close,
+         FailureKind::BadAnswer, ""},
+        {"chunked not last", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + chunkedHello, KeepOpen,
+         FailureKind::BadAnswer, ""},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nhalf", Close,
          FailureKind::CutShort, "half"},
-        {"a status line that is no HTTP", "HTTP/1.1 OK\r\n\r\n", false, FailureKind::NotHttp, ""},
-        {"headers that never end", "HTTP/1.1 200 OK\r\nX: " + QByteArray(70000, 'x'), false, FailureKind::NotHttp, ""},
-        {"headers cut short", "HTTP/1.1 200 OK\r\nContent-Le", true, FailureKind::ClosedAtOnce, ""},
+        {"a status line that is no HTTP", "HTTP/1.1 OK\r\n\r\n", KeepOpen, FailureKind::NotHttp, ""},
+        {"headers that never end", "HTTP/1.1 200 OK\r\n" + QByteArray(70000, 'x').replace("x", "X: 1\r\n"), KeepOpen,
+         FailureKind::BadAnswer, ""},
+        {"headers cut short", "HTTP/1.1 200 OK\r\nContent-Le", Close, FailureKind::ClosedAtOnce, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TScriptedServer server({{c.answer, c.close}});
+        TScriptedServer server({{c.answer, c.end}});
         const FetchRun run = Fetch(server.Url(), 200);
         EXPECT_EQ(run.result.kind, c.kind) << run.Reason().toStdString();
         EXPECT_EQ(run.body, c.body);
         EXPECT_LT(run.ms, 5000);
     }
     // A cut answer counts the body bytes that came, against the length
-    // announced.
-    const std::pair<QByteArray, QString> cut[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf", "the answer was cut short after 4 of 9 bytes"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n9\r\nhalf",
-         "the answer was cut short after 7 bytes"},
+    // announced, whether the server closed or reset the connection.
+    struct Cut {
+        QByteArray answer;
+        std::vector<TScriptedServer::End> ends;
+        QString reason;
     };
-    for (const auto& [answer, reason] : cut) {
-        SCOPED_TRACE(reason.toStdString());
-        TScriptedServer server({{answer, true}});
-        EXPECT_EQ(Fetch(server.Url(), 200).Reason(), reason);
+    const Cut cuts[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf",
+         {Close, ResetAfter},
+         "the answer was cut short after 4 of 9 bytes"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n9\r\nhalf",
+         {Close, ResetAfter},
+         "the answer was cut short after 7 bytes"},
+        // A page framed by the connection's end, as CGI scripts send it: a
+        // close ends it whole, a reset cuts it.
+        {"HTTP/1.0 200 OK\r\n\r\n" + QByteArray(42007, 'p'),
+         {ResetAfter},
+         "the answer was cut short after 42,007 bytes"},
+    };
+    for (const Cut& c : cuts) {
+        for (const TScriptedServer::End end : c.ends) {
+            SCOPED_TRACE(c.reason.toStdString() + (end == Close ? " (closed)" : " (reset)"));
+            TScriptedServer server({{c.answer, end}});
+            EXPECT_EQ(Fetch(server.Url(), 200).Reason(), c.reason);
+        }
     }
 }
 
@@ -384,7 +435,7 @@ TEST(Transfer, TheRequestIsThePathAsTheLinkWritesIt)
     // A host that could end the Host line is no host: nothing is sent.
     const int before = server.connections;
     const FetchRun bad = Fetch("http://127.0.0.1\r\nX-Evil:1/", 200);
-    EXPECT_EQ(bad.result.kind, FailureKind::HostNotFound);
+    EXPECT_EQ(bad.result.kind, FailureKind::BadAddress);
     EXPECT_EQ(server.connections, before);
 }
 
@@ -403,7 +454,7 @@ TEST(Transfer, AConnectionServesTheNextRequestToTheSameServer)
     // whose idle connections time out: the next request still gets its
     // answer, on a new connection.
     {
-        TScriptedServer server({{ok, true}});
+        TScriptedServer server({{ok, TScriptedServer::Close}});
         for (int i = 0; i < 3; ++i) {
             const FetchRun run = Fetch(server.Url(), 200);
             EXPECT_EQ(run.result.kind, FailureKind::None) << i << ": " << run.Reason().toStdString();
@@ -487,6 +538,9 @@ TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
     server.setSslConfiguration(serverSide);
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     int connections = 0;
+    // "/x" is answered by its length on a kept connection; "/cut" and
+    // "/whole" by the connection's end, after 9 bytes: "/whole" ends with
+    // TLS's closing word, "/cut" without it, as a connection cut on the way.
     QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             ++connections;
@@ -494,13 +548,27 @@ TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request] {
                 *request += socket->readAll();
                 while (request->contains("\r\n\r\n")) {
+                    const QByteArray line = request->left(request->indexOf("\r\n"));
                     request->remove(0, request->indexOf("\r\n\r\n") + 4);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+                    if (line.startsWith("GET /x ")) {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+                        continue;
+                    }
+                    socket->write("HTTP/1.0 200 OK\r\n\r\n123456789");
+                    socket->flush();
+                    const bool whole = line.startsWith("GET /whole ");
+                    QTimer::singleShot(150, socket, [socket, whole] {
+                        if (whole)
+                            socket->disconnectFromHost();
+                        else // a plain end of the connection, no TLS word
+                            shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+                    });
                 }
             });
         }
     });
-    const std::string url = "https://localhost:" + std::to_string(server.serverPort()) + "/x";
+    const std::string site = "https://localhost:" + std::to_string(server.serverPort());
+    const std::string url = site + "/x";
 
     const FetchRun untrusted = Fetch(url, 200);
     EXPECT_EQ(untrusted.result.kind, FailureKind::NetworkError);
@@ -509,10 +577,7 @@ TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
         << untrusted.Reason().toStdString();
     EXPECT_EQ(untrusted.body, "");
 
-    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = before;
-    trusting.addCaCertificate(certificate);
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    SetExtraTrustedCertificates(certFile.toStdString());
     const int connectionsBefore = connections;
     for (int i = 0; i < 2; ++i) {
         const FetchRun run = Fetch(url, 200);
@@ -520,6 +585,12 @@ TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
         EXPECT_EQ(run.body, "secure");
     }
     EXPECT_EQ(connections - connectionsBefore, 1);
+
+    const FetchRun whole = Fetch(site + "/whole", 200);
+    EXPECT_EQ(whole.result.kind, FailureKind::None) << whole.Reason().toStdString();
+    EXPECT_EQ(whole.body, "123456789");
+    const FetchRun cut = Fetch(site + "/cut", 200);
+    EXPECT_EQ(cut.Reason(), "the answer was cut short after 9 bytes");
 
     // Through the system's web proxy, in a tunnel it opens.
     TTunnelProxy proxy(server.serverPort());
@@ -532,7 +603,7 @@ TEST(Transfer, HttpsIsSpokenWhereTheCertificateIsTrusted)
     EXPECT_EQ(tunnelled.body, "secure");
     EXPECT_EQ(proxy.requests,
               QList<QByteArray>{"CONNECT secure-site.invalid:" + QByteArray::fromStdString(port) + " HTTP/1.1"});
-    QSslConfiguration::setDefaultConfiguration(before);
+    SetExtraTrustedCertificates({});
 }
 
 TEST(Transfer, CancelWhileWaiting)
@@ -691,7 +762,6 @@ public:
                         "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nproxy")
     {
     }
-    QByteArray Address() const { return "127.0.0.1:" + QByteArray::number(serverPort()); }
 };
 
 TEST(Transfer, ReasonsNameTheTrueCause)
@@ -700,43 +770,59 @@ TEST(Transfer, ReasonsNameTheTrueCause)
     TAnsweringProxy gateway(502, "Bad Gateway", false);
     TAnsweringProxy forbidden(403, "Forbidden", false);
     TAnsweringProxy passedOn(404, "Not Found", true);
+    TCannedServer garbage("garbage\r\n\r\n");
     const QByteArray closed = "127.0.0.1:" + QByteArray::number(TLocalSite::UnusedPort());
     TLocalSite site({"--fault", "p=0=moved", "--fault", "p=1=drip", "--drip-ms", "300"});
     ASSERT_TRUE(site.IsRunning());
     struct Case {
         const char* what;
-        QByteArray proxy; // http_proxy; empty: none
+        QByteArray proxy; // http_proxy and https_proxy; empty: none
         std::string url;
         FailureKind kind;
         QString reason; // the reason begins so
+        bool unreachable = false;
     };
     const std::string viaProxy = "http://orvel-site.invalid/db/x";
+    const std::string secureViaProxy = "https://orvel-site.invalid/db/x";
     const Case cases[] = {
         {"a proxy that refuses", closed, viaProxy, FailureKind::ProxyRefused,
          "the proxy " + QString(closed) + " refused the connection"},
         {"an unknown proxy host", "no-such-proxy.invalid:3128", viaProxy, FailureKind::ProxyNotFound,
          "cannot find the proxy host no-such-proxy.invalid"},
-        {"the proxy's own 502", gateway.Address(), viaProxy, FailureKind::ProxyStatus,
-         "the proxy " + QString(gateway.Address()) + " answered 502 Bad Gateway"},
-        {"the proxy's own 403", forbidden.Address(), viaProxy, FailureKind::ProxyStatus,
-         "the proxy " + QString(forbidden.Address()) + " answered 403 Forbidden"},
+        // A proxy passes a plain request on: what it answers stands for the
+        // site's answer, and says which proxy it came through.
+        {"a 502 through the proxy", gateway.Address(), viaProxy, FailureKind::Status,
+         "the site answered 502 Bad Gateway for http://orvel-site.invalid/db/x through the proxy " +
+             QString(gateway.Address())},
         {"the site's 404 passed on", passedOn.Address(), viaProxy, FailureKind::Status,
-         "the site answered 404 Not Found for http://orvel-site.invalid/db/x"},
+         "the site answered 404 Not Found for http://orvel-site.invalid/db/x through the proxy " +
+             QString(passedOn.Address())},
+        // A tunnel the proxy will not open is the proxy's own answer.
+        {"the proxy's own 403 to a tunnel", forbidden.Address(), secureViaProxy, FailureKind::ProxyStatus,
+         "the proxy " + QString(forbidden.Address()) + " answered 403 Forbidden"},
+        {"the proxy's own 502 to a tunnel", gateway.Address(), secureViaProxy, FailureKind::ProxyStatus,
+         "the proxy " + QString(gateway.Address()) + " answered 502 Bad Gateway"},
+        {"a proxy that speaks no HTTP", garbage.Address(), viaProxy, FailureKind::ProxyError,
+         "the proxy " + QString(garbage.Address()) + ": it did not answer in HTTP"},
         {"a redirect", "", ListingUrl(site.BaseUrl(), 0, 0), FailureKind::Status,
          "the site answered 301 Moved Permanently for " + QString::fromStdString(ListingUrl(site.BaseUrl(), 0, 0)) +
              ", to https://elsewhere.invalid/db/database.cgi?"},
         // A byte every 300 ms is never a silence of 2 s, and far too slow.
-        {"a drip", "", ListingUrl(site.BaseUrl(), 0, 1), FailureKind::TooSlow, "the site sent only "},
+        {"a drip", "", ListingUrl(site.BaseUrl(), 0, 1), FailureKind::TooSlow,
+         "the site sent less than 1,024 bytes a second for 3 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.what == std::string("a drip"))
             SetNetworkLimits({2, 1024, 3});
-        if (!c.proxy.isEmpty())
+        if (!c.proxy.isEmpty()) {
             qputenv("http_proxy", "http://" + c.proxy);
+            qputenv("https_proxy", "http://" + c.proxy);
+        }
         qunsetenv("no_proxy");
         const FetchRun run = Fetch(c.url, 200);
         qunsetenv("http_proxy");
+        qunsetenv("https_proxy");
         EXPECT_EQ(run.result.kind, c.kind) << run.Reason().toStdString();
         EXPECT_EQ(run.Reason().left(c.reason.size()), c.reason);
         // None of these is the site's silence.
@@ -756,6 +842,182 @@ TEST(Transfer, ASlowNameLookupIsToldApartFromASilentSite)
     EXPECT_EQ(run.Reason(), QString("looking up the name site.slow.test took longer than 1 s"));
     EXPECT_LT(run.ms, 2500);
     SetNetworkLimits({});
+
+    // A Cancel while the name is looked up takes no longer than a Cancel
+    // takes: the window's thread does not wait for the lookup to end.
+    qint64 cancelMs = -1;
+    const FetchRun cancelled = Fetch("http://other.slow.test/db/x", 200, [&](TTransfer& transfer) {
+        QElapsedTimer timer;
+        timer.start();
+        transfer.Cancel();
+        cancelMs = timer.elapsed();
+    });
+    EXPECT_EQ(cancelled.result.kind, FailureKind::Cancelled);
+    EXPECT_GE(cancelMs, 0);
+    EXPECT_LT(cancelMs, 500);
+}
+
+// A listener on ::1 whose backlog is full: a connection to it is never
+// answered, as to an address whose route swallows packets.
+class TBlackHole {
+public:
+    TBlackHole()
+    {
+        listener_ = socket(AF_INET6, SOCK_STREAM, 0);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 0) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin6_port);
+        // Connections that are never taken fill the queue; a SYN after them
+        // is dropped.
+        for (int i = 0; i < 3; ++i) {
+            const int filler = socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(filler);
+        }
+    }
+    ~TBlackHole()
+    {
+        for (const int filler : fillers_)
+            close(filler);
+        close(listener_);
+    }
+    quint16 Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::vector<int> fillers_;
+};
+
+// A site whose name gives an IPv6 address that swallows packets first and
+// a working IPv4 one second is reached at the second within a second, as
+// curl starts the other family after a moment (the test's resolver,
+// tests/support/slow_lookup.cpp, gives a ".twofold.test" name both).
+TEST(Transfer, AHostWhoseFirstAddressSwallowsPacketsIsReachedAtItsSecond)
+{
+    ASSERT_NE(qgetenv("ORVEL_PRELOADED").indexOf("slow_lookup"), -1) << "the test runs with its lookup preloaded";
+    TBlackHole hole;
+    ASSERT_NE(hole.Port(), 0);
+    QTcpServer site;
+    ASSERT_TRUE(site.listen(QHostAddress::LocalHost, hole.Port())) << "127.0.0.1:" << hole.Port() << " is taken";
+    QObject::connect(&site, &QTcpServer::newConnection, &site, [&] {
+        while (QTcpSocket* socket = site.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nipv4");
+            });
+    });
+    const FetchRun run = Fetch("http://site.twofold.test:" + std::to_string(hole.Port()) + "/", 200);
+    EXPECT_EQ(run.result.kind, FailureKind::None) << run.Reason().toStdString();
+    EXPECT_EQ(run.body, "ipv4");
+    EXPECT_LT(run.ms, 1000);
+}
+
+// A web proxy that asks for Basic credentials and passes nothing on
+// before it has them; it answers plain requests itself.
+class TChallengingProxy : public QTcpServer {
+public:
+    TChallengingProxy()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                auto pending = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
+                    *pending += socket->readAll();
+                    qsizetype end;
+                    while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
+                        const QByteArray head = pending->left(end + 4);
+                        pending->remove(0, end + 4);
+                        heads.push_back(head);
+                        if (head.contains("\r\nProxy-Authorization: Basic " + QByteArray("user:secret").toBase64() +
+                                          "\r\n"))
+                            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\npassed");
+                        else
+                            socket->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                                          "realm=\"test\"\r\nContent-Length: 4\r\n\r\nwho?");
+                    }
+                });
+            }
+        });
+    }
+    std::vector<QByteArray> heads;
+};
+
+// A SOCKS 4 proxy that opens each connection to 127.0.0.1 at the port
+// asked for, and keeps the ports it was asked for.
+class TSocks4Proxy : public QTcpServer {
+public:
+    TSocks4Proxy()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = nextPendingConnection()) {
+                auto* server = new QTcpSocket(client);
+                auto request = std::make_shared<QByteArray>();
+                connect(client, &QTcpSocket::readyRead, client, [this, client, server, request] {
+                    if (server->state() == QAbstractSocket::ConnectedState) {
+                        server->write(client->readAll());
+                        return;
+                    }
+                    *request += client->readAll();
+                    // Version 4, connect, port, address, a user name up to a NUL.
+                    if (request->size() < 9 || request->indexOf('\0', 8) < 0)
+                        return;
+                    const quint16 port = static_cast<quint8>((*request)[2]) << 8 | static_cast<quint8>((*request)[3]);
+                    ports.push_back(port);
+                    const QByteArray rest = request->mid(request->indexOf('\0', 8) + 1);
+                    connect(server, &QTcpSocket::connected, client, [client, server, rest] {
+                        client->write(QByteArray("\x00\x5A\x00\x00\x00\x00\x00\x00", 8));
+                        server->write(rest);
+                    });
+                    connect(server, &QTcpSocket::readyRead, client,
+                            [client, server] { client->write(server->readAll()); });
+                    server->connectToHost(QHostAddress::LocalHost, port);
+                });
+            }
+        });
+    }
+    std::vector<quint16> ports;
+};
+
+// Proxies of every kind curl speaks, as the system names them: a web
+// proxy that asks for credentials is given the ones its address holds,
+// once it has asked; a SOCKS 4 proxy carries the request.
+TEST(Transfer, ProxiesAreSpokenToAsTheSystemNamesThem)
+{
+    qunsetenv("no_proxy");
+    TChallengingProxy challenging;
+    qputenv("http_proxy", "http://user:secret@127.0.0.1:" + QByteArray::number(challenging.serverPort()));
+    const FetchRun challenged = Fetch("http://orvel-site.invalid/db/x", 200);
+    EXPECT_EQ(challenged.result.kind, FailureKind::None) << challenged.Reason().toStdString();
+    EXPECT_EQ(challenged.body, "passed");
+    // Asked first without credentials, then with them once challenged.
+    ASSERT_EQ(challenging.heads.size(), 2u);
+    EXPECT_FALSE(challenging.heads[0].contains("Proxy-Authorization"));
+    EXPECT_TRUE(challenging.heads[1].startsWith("GET http://orvel-site.invalid/db/x HTTP/1.1\r\n"));
+    // Wrong credentials: the proxy's refusal, in its own words.
+    qputenv("http_proxy", "http://user:wrong@127.0.0.1:" + QByteArray::number(challenging.serverPort()));
+    const FetchRun refused = Fetch("http://orvel-site.invalid/db/x", 200);
+    EXPECT_EQ(refused.Reason(), "the proxy 127.0.0.1:" + QString::number(challenging.serverPort()) +
+                                    " answered 407 Proxy Authentication Required");
+    EXPECT_EQ(refused.body, "");
+
+    TScriptedServer site({{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nsocks"}});
+    TSocks4Proxy socks;
+    qputenv("http_proxy", "socks4://127.0.0.1:" + QByteArray::number(socks.serverPort()));
+    const FetchRun socksRun = Fetch(site.Url("/db/x"), 200);
+    qunsetenv("http_proxy");
+    EXPECT_EQ(socksRun.result.kind, FailureKind::None) << socksRun.Reason().toStdString();
+    EXPECT_EQ(socksRun.body, "socks");
+    EXPECT_EQ(socks.ports, std::vector<quint16>{site.serverPort()});
+    ASSERT_EQ(site.requests.size(), 1u);
+    EXPECT_TRUE(site.requests[0].startsWith("GET /db/x HTTP/1.1\r\n"));
 }
 
 // A stream that cannot grow past what the transfer reserves.

@@ -12,7 +12,7 @@
 // the program: Qt frees it only when the lookup returns.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:orvel::THttpClient::SendRequest\n";
+    return "";
 }
 
 int main(int argc, char** argv)

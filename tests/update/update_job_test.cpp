@@ -4,7 +4,7 @@
 #include "update/update_job.h"
 
 #include "catalogue/site_urls.h"
-#include "net/http_client.h"
+#include "net/transfer.h"
 
 #include "support/core_test_support.h"
 #include "support/local_site.h"

@@ -9,7 +9,7 @@
 #include "base/ini_file.h"
 #include "base/utf8_text.h"
 #include "catalogue/site_urls.h"
-#include "net/http_client.h"
+#include "net/transfer.h"
 #include "ui/data_dir_dialog.h"
 #include "ui/error_report.h"
 #include "ui/stored_position.h"

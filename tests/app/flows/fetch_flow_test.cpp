@@ -801,7 +801,7 @@ void FetchFlowTest::errorsInHandlersAreReportedAndTheWindowGoesOn()
 void FetchFlowTest::aDrippingSiteEndsAndShowsItsBytes()
 {
     // The ranking answer comes a byte every 200 ms: never silent for long,
-    // far below 1,024 bytes in 2 s.
+    // far below 1,024 bytes a second for 2 s.
     Setup s({"--fault", "dl=3=drip", "--drip-ms", "200"}, "[Network]\nLowSpeedSeconds=2\n");
     QVERIFY(s.site.IsRunning());
     auto window = StartWindow();
@@ -819,7 +819,7 @@ void FetchFlowTest::aDrippingSiteEndsAndShowsItsBytes()
     QVERIFY2(shown.endsWith(" bytes") && shown != "0 bytes", qPrintable(shown));
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
     const QString reason = status.last().at(1).toString();
-    QVERIFY2(reason.startsWith("the site sent only ") && reason.endsWith(" bytes in 2 s"), qPrintable(reason));
+    QCOMPARE(reason, QString("the site sent less than 1,024 bytes a second for 2 s"));
 }
 
 QTEST_MAIN(FetchFlowTest)

@@ -8,7 +8,7 @@
 #include "app/forms/file_list_box.h"
 #include "base/atomic_file.h"
 #include "base/ini_file.h"
-#include "net/http_client.h"
+#include "net/transfer.h"
 #include "catalogue/forms/SearchDlg.h"
 #include "base/orvel_error.h"
 #include "fetch/forms/DlLzhDlg.h"

@@ -16,11 +16,14 @@
 
 namespace orvel {
 
-// constexpr so the fast table below can be derived from it at compile time;
-// the extern declaration in the header keeps it visible to other files.
+// constexpr so the fast table below can be derived from them at compile
+// time; the extern declarations in the header keep them visible to other
+// files.
 constexpr unsigned char SjisRows[39][189][3] = {
 #include "catalogue/sjis_table.inc"
 };
+// SjisCp932Rows and SjisHalfWidthKatakana, defined in the generated file.
+#include "catalogue/sjis_cp932_table.inc"
 
 namespace {
 
@@ -33,47 +36,76 @@ struct Entry {
     Byte bytes[4];
 };
 
-constexpr int kTableRows = 39;
+constexpr int kJisRows = 39;
+constexpr int kCp932Rows = 6;
+// Half-width katakana share one row, indexed by the byte itself, so they
+// take the same single lookup as a two-byte code.
+constexpr int kHalfWidthRow = kJisRows + kCp932Rows;
+constexpr int kEmptyRow = kHalfWidthRow + 1;
 
 struct FastTables {
-    // Row in `entries` for every byte that starts a two-byte code; lead
-    // bytes without characters (0x7F, 0x80, 0x85-0x87, 0xEB-0xFF) point to
-    // the empty last row.
-    std::array<Byte, 256> rowOfLead{};
+    // Row in `entries` for every byte above 0x7E: lead bytes without
+    // characters (0x7F, 0x80, 0x85, 0x86, 0xEB, 0xEC, 0xEF-0xF9, 0xFD-0xFF)
+    // point to the empty last row.
+    std::array<Byte, 256> rowOf{};
     // 256 entries per row so out-of-range trail bytes need no test:
     // their entries are empty, which drops them together with the lead.
-    std::array<std::array<Entry, 256>, kTableRows + 1> entries{};
+    std::array<std::array<Entry, 256>, kEmptyRow + 1> entries{};
 };
+
+constexpr Entry MakeEntry(const Byte* src)
+{
+    Entry e{};
+    for (int i = 0; i < 3; ++i) {
+        e.bytes[i] = src[i];
+        if (src[i] != 0)
+            e.bytes[3] = static_cast<Byte>(i + 1);
+    }
+    return e;
+}
 
 constexpr FastTables MakeFastTables()
 {
     FastTables t;
-    for (int lead = 0; lead < 256; ++lead)
-        t.rowOfLead[lead] = kTableRows;
-    for (int row = 0; row < kTableRows; ++row) {
-        const int lead = SjisLeadBytes[static_cast<std::size_t>(row)];
-        t.rowOfLead[lead] = static_cast<Byte>(row);
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const Byte* src = SjisRows[row][trail - 0x40];
-            Entry& e = t.entries[row][trail];
-            Byte length = 0;
-            for (int i = 0; i < 3; ++i) {
-                e.bytes[i] = src[i];
-                if (src[i] != 0)
-                    length = static_cast<Byte>(i + 1);
-            }
-            e.bytes[3] = length;
-        }
+    for (int b = 0; b < 256; ++b)
+        t.rowOf[b] = kEmptyRow;
+    for (int row = 0; row < kJisRows + kCp932Rows; ++row) {
+        const bool jis = row < kJisRows;
+        const int lead = jis ? SjisLeadBytes[static_cast<std::size_t>(row)]
+                             : SjisCp932LeadBytes[static_cast<std::size_t>(row - kJisRows)];
+        t.rowOf[lead] = static_cast<Byte>(row);
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            t.entries[row][trail] =
+                MakeEntry(jis ? SjisRows[row][trail - 0x40] : SjisCp932Rows[row - kJisRows][trail - 0x40]);
+    }
+    for (int b = 0xA0; b <= 0xDF; ++b) {
+        t.rowOf[b] = kHalfWidthRow;
+        if (b >= 0xA1) // 0xA0 stays empty
+            t.entries[kHalfWidthRow][b] = MakeEntry(SjisHalfWidthKatakana[b - 0xA1]);
     }
     return t;
 }
 
 constexpr FastTables kFast = MakeFastTables();
-static_assert(kFast.rowOfLead[0xEA] == kTableRows - 1, "lead byte ranges out of step with the table");
+static_assert(kFast.rowOf[0xEA] == kJisRows - 1 && kFast.rowOf[0xFC] == kJisRows + kCp932Rows - 1,
+              "lead byte ranges out of step with the tables");
+// The code page 932 rows can only fill what JIS X 0208 leaves empty: their
+// lead bytes are others.
+static_assert(
+    [] {
+        for (const unsigned char lead : SjisCp932LeadBytes)
+            for (const unsigned char jisLead : SjisLeadBytes)
+                if (lead == jisLead)
+                    return false;
+        return true;
+    }(),
+    "a code page 932 row would hide a JIS X 0208 row");
 
+// The character of a two-byte code, or of a half-width katakana byte when
+// lead and trail are that byte.
 inline void AppendCode(char*& out, unsigned lead, unsigned trail)
 {
-    const Entry& e = kFast.entries[kFast.rowOfLead[lead]][trail];
+    const Entry& e = kFast.entries[kFast.rowOf[lead]][trail];
     std::memcpy(out, e.bytes, 4);
     out += e.bytes[3];
 }
@@ -86,8 +118,10 @@ inline const Byte* ConvertChar(const Byte* p, const Byte* end, char*& out)
         *out++ = static_cast<char>(b);
         return p + 1;
     }
-    if (b - 0xA0 < 0x40) // half-width katakana and 0xA0: dropped
+    if (b - 0xA0 < 0x40) { // half-width katakana, and 0xA0, which has none
+        AppendCode(out, b, b);
         return p + 1;
+    }
     if (end - p < 2) // lead byte without a trail byte
         return end;
     AppendCode(out, b, p[1]);
@@ -97,9 +131,9 @@ inline const Byte* ConvertChar(const Byte* p, const Byte* end, char*& out)
 // Mixed text switches between ASCII and two-byte characters every few
 // bytes, so a byte-by-byte loop spends most of its time on mispredicted
 // branches. Instead, each 64-byte block is classified at once (SSE2, or
-// 64-bit word arithmetic elsewhere), its lead bytes are found with bit
-// operations, and only the two-byte codes are visited, copying the ASCII
-// between them in one go.
+// 64-bit word arithmetic elsewhere), its lead bytes and half-width
+// katakana are found with bit operations, and only those characters are
+// visited, copying the ASCII between them in one go.
 constexpr std::ptrdiff_t kBlock = 64;
 constexpr std::ptrdiff_t kPiece = 16; // ASCII is copied in fixed-size pieces
 
@@ -196,24 +230,30 @@ inline void CopyAscii(char*& out, const Byte* src, std::ptrdiff_t n)
 // Converts the 64-byte block at p, which starts on a character boundary
 // and has at least kPiece more bytes behind it, and returns the position
 // after it: p + 64, or p + 65 when its last byte is a lead byte.
-inline const Byte* ConvertBlock(const Byte* p, const Byte* end, char*& out)
+inline const Byte* ConvertBlock(const Byte* p, char*& out)
 {
     const BlockMasks m = ClassifyBlock(p);
-    std::uint64_t leads = LeadBytesOf(m.twoByte);
-    if ((m.halfWidth & ~(leads << 1)) != 0) {
-        // Half-width katakana between characters: rare, walk the block.
-        const Byte* next = p;
-        while (next < p + kBlock)
-            next = ConvertChar(next, end, out);
-        return next;
-    }
+    const std::uint64_t leads = LeadBytesOf(m.twoByte);
+    // Half-width bytes that are no lead's trail are characters of their own.
+    const std::uint64_t singles = m.halfWidth & ~(leads << 1);
     std::ptrdiff_t pos = 0;
-    while (leads != 0) {
-        const int lead = std::countr_zero(leads);
-        leads &= leads - 1;
-        CopyAscii(out, p + pos, lead - pos);
-        AppendCode(out, p[lead], p[lead + 1]);
-        pos = lead + 2;
+    if (singles == 0) {
+        // Most blocks: two-byte codes only.
+        for (std::uint64_t rest = leads; rest != 0; rest &= rest - 1) {
+            const int at = std::countr_zero(rest);
+            CopyAscii(out, p + pos, at - pos);
+            AppendCode(out, p[at], p[at + 1]);
+            pos = at + 2;
+        }
+    } else {
+        for (std::uint64_t rest = leads | singles; rest != 0; rest &= rest - 1) {
+            const int at = std::countr_zero(rest);
+            CopyAscii(out, p + pos, at - pos);
+            // Without a branch: a single byte is its own trail.
+            const int width = 2 - static_cast<int>((singles >> at) & 1);
+            AppendCode(out, p[at], p[at + width - 1]);
+            pos = at + width;
+        }
     }
     if (pos < kBlock) {
         CopyAscii(out, p + pos, kBlock - pos);
@@ -244,9 +284,9 @@ void ReserveOutput(std::string& s, std::size_t size)
 // written once instead of being zero-filled first.
 constexpr std::ptrdiff_t kChunk = 8192;
 // The last block of a chunk may start on its final byte and take 65 bytes;
-// each input byte yields at most 1.5 output bytes, and the 16- and 4-byte
-// stores may write a little past the output.
-constexpr std::size_t kScratchSize = (kChunk + kBlock + 1) * 3 / 2 + kPiece + 4;
+// each input byte yields at most 3 output bytes (a half-width katakana),
+// and the 16- and 4-byte stores may write a little past the output.
+constexpr std::size_t kScratchSize = (kChunk + kBlock + 1) * 3 + kPiece + 4;
 
 } // namespace
 
@@ -255,7 +295,8 @@ std::string SjisToUtf8(std::string_view text)
     const auto* p = reinterpret_cast<const Byte*>(text.data());
     const auto* const end = p + text.size();
 
-    // Worst case: ASCII stays 1 byte, a two-byte code becomes at most 3.
+    // Enough when ASCII stays 1 byte and a two-byte code becomes at most 3;
+    // half-width katakana (1 byte, 3 in UTF-8) may grow the string later.
     std::string result;
     ReserveOutput(result, text.size() + text.size() / 2);
 
@@ -267,7 +308,7 @@ std::string SjisToUtf8(std::string_view text)
             // Blocks read up to kPiece bytes past their end; the last few
             // bytes of the text go one character at a time.
             if (end - p >= kBlock + kPiece)
-                p = ConvertBlock(p, end, out);
+                p = ConvertBlock(p, out);
             else
                 p = ConvertChar(p, end, out);
         }

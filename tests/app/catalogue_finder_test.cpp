@@ -1,6 +1,7 @@
 #include "app/catalogue_finder.h"
 
 #include "app/catalogue_state.h"
+#include "catalogue/sjis_to_utf8.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -99,6 +100,42 @@ TEST(CatalogueFinder, FindsInTitleAuthorGenreAndFileAsTyped)
         EXPECT_EQ(finder.Find(c.query, order), c.found) << c.query;
     // In the order given.
     EXPECT_THAT(finder.Find("lzh", {3, 1, 2}), ElementsAre(3, 1, 2));
+}
+
+TEST(CatalogueFinder, FindsTitlesAsWindowsWroteThem)
+{
+    // Fields as the listing reads them from Shift_JIS pages: half-width
+    // katakana, and 髙 as Windows writes it (NEC-selected IBM) and as its
+    // IBM twin.
+    const std::string halfWidth = SjisToUtf8("\xB6\xDE\xDD\xC0\xDE\xD1");                        // ｶﾞﾝﾀﾞﾑ
+    const std::string necAuthor = SjisToUtf8("\xEE\xE0\x8B\xB4");                                // 髙橋
+    const std::string ibmAuthor = SjisToUtf8("\xFB\xFC\x8B\xB4");                                // 髙橋
+    const std::string numbered = SjisToUtf8("\x8C\xF0\x8B\xBF\x8B\xC8\x91\xE6\x87\x40\x94\xD4"); // 交響曲第①番
+    const TOrvelDatabase catalogue = Catalogue({
+        {halfWidth.c_str(), "Anime", "Sugi", "m00001.lzh"},
+        {"ガンダム", "Anime", necAuthor.c_str(), "m00002.lzh"},
+        {numbered.c_str(), "Classic", ibmAuthor.c_str(), "m00003.lzh"},
+        {"ガンタム", "Anime", "高橋", "m00004.lzh"},
+    });
+    TCatalogueFinder finder;
+    finder.Index(catalogue);
+    const std::vector<int> order = {0, 1, 2, 3};
+
+    const struct {
+        const char* query;
+        std::vector<int> found;
+    } cases[] = {
+        {"ガンダム", {0, 1}}, // full-width typed, half-width stored
+        {"ｶﾞﾝﾀﾞﾑ", {0, 1}},   // half-width typed finds both forms
+        {"ﾀﾞﾑ", {0, 1}},      // a voiced mark joins the kana before it
+        {"ﾀﾑ", {3}},          // ﾀ without its mark is another kana
+        {"ｶﾞﾝﾀ", {3}},        // ﾀ stays ﾀ until its mark is typed
+        {"髙橋", {1, 2}},     // both codes of 髙
+        {"高橋", {3}},        // 高 is another character
+        {"第①番", {2}},       // NEC row 13
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(finder.Find(c.query, order), c.found) << c.query;
 }
 
 std::vector<std::string> ShownFiles(const TCatalogueState& state)

@@ -133,6 +133,24 @@ def nameless_folder(method: bytes) -> bytes:
     return bytes(member)
 
 
+def amiga(member: bytes, level: int) -> bytes:
+    """member (level 0 or 1) as Amiga LhA 1.22 writes it: the attribute byte
+    holds the Amiga protection bits (none set here, so not the 0x20 that
+    libarchive looks for at level 1) and the OS id is 'A'."""
+    bare = bytearray(member)
+    bare[2 + 17] = 0x00
+    return with_os(bytes(bare), level, b"A")
+
+
+def amiga_folder(path: bytes, level: int) -> bytes:
+    """An empty folder as Amiga LhA 1.22 writes one: a -lh0- member of size 0
+    whose path names no file. Level 1 keeps the path in its folder header and
+    leaves the name empty; level 0 has only the name, which ends in "\"."""
+    if level == 1:
+        return amiga(lzh.entry(b"", b"", level=1, folder=path), 1)
+    return amiga(lzh.entry(path.replace(b"/", b"\\") + b"\\", b"", level=0), 0)
+
+
 def old_archivers() -> None:
     """Archives of old archivers that the lhasa tool reads; the tests check
     the program against the tool on each."""
@@ -161,6 +179,26 @@ def old_archivers() -> None:
         lzh.entry(b"top.txt", b"at the top\r\n", level=0),
         nameless_folder(b"-lh0-"),
         nameless_folder(b"-lhd-"),
+    ])
+
+    # Amiga LhA 1.22's empty folders, -lh0- members without a file name,
+    # after the files (the lhasa tool, on liblhasa 0.3.1, stops at the
+    # first). Level 1 headers, which libarchive does not read.
+    write_both("amiga_lh0_folders.lzh", [
+        amiga(lzh.entry(b"00_File.txt", b"in MainDir\r\n", level=1, folder=b"MainDir"), 1),
+        amiga(lzh.entry(b"File01.mml", b"A cdefgab\r\n" * 40, level=1, method=b"-lh5-",
+                        folder=b"MainDir/01_Dir"), 1),
+        amiga(lzh.entry(b"04_File.txt", b"after the folders\r\n", level=1, folder=b"MainDir"), 1),
+        amiga_folder(b"MainDir/02_EmptyDir", 1),
+        amiga_folder(b"MainDir/03_Dir/Empty", 1),
+    ])
+    # Level 0 headers, which libarchive reads: the folders among the files.
+    write_both("amiga_lh0_folders_level0.lzh", [
+        amiga(lzh.entry(b"MainDir\\00_File.txt", b"in MainDir\r\n", level=0), 0),
+        amiga_folder(b"MainDir/02_EmptyDir", 0),
+        amiga(lzh.entry(b"MainDir\\01_Dir\\File01.mml", b"A cdefgab\r\n" * 40, level=0, method=b"-lh5-"), 0),
+        amiga_folder(b"MainDir/03_Dir/Empty", 0),
+        amiga(lzh.entry(b"MainDir\\04_File.txt", b"after the folders\r\n", level=0), 0),
     ])
 
 
@@ -202,6 +240,34 @@ def fixtures() -> None:
         lzh.entry(b"old\\c.mml", b"A c\r\n", level=1),
         lzh.entry(b"common.txt", b"first", level=2, folder=b"part1"),
         lzh.entry(b"common.txt", b"second", level=2, folder=b"part2"),
+    ])
+
+    # Folders as other archivers write them, each skipped and the files
+    # after it extracted: -lhd- with data, or named without a path (which
+    # liblhasa refuses); a level 0 name ending in "\\" on a -lh5- member
+    # with data; a level 2 name ending in "/". libarchive reads them all.
+    write_both("folder_members.lzh", [
+        lzh.entry(b"", b"", level=2, method=b"-lhd-", folder=b"scores", packed=b"junk"),
+        lzh.entry(b"a.mml", b"A a\r\n", level=2, folder=b"scores"),
+        lzh.entry(b"scores", b"", level=2, method=b"-lhd-"),
+        lzh.entry(b"misc", b"", level=0, method=b"-lhd-"),
+        lzh.entry(b"old\\", b"", level=0, method=b"-lh5-", packed=b"\x00\x00\x00"),
+        lzh.entry(b"old\\b.mml", b"A b\r\n", level=0),
+        lzh.entry(b"tunes/", b"", level=2),
+        lzh.entry(b"c.mml", b"A c\r\n", level=1, folder=b"tunes"),
+    ])
+    # Folders without a file name in the middle of an archive (libarchive
+    # refuses them, liblhasa stops there): Amiga LhA's -lh0- folder, and
+    # -lh5- and stored ones with data, at each header level.
+    write_both("nameless_folders.lzh", [
+        lzh.entry(b"a.txt", b"before\r\n", level=1, folder=b"MainDir"),
+        amiga_folder(b"MainDir/EmptyDir", 1),
+        lzh.entry(b"b.mml", b"A b\r\n" * 30, level=2, method=b"-lh5-"),
+        lzh.entry(b"", b"", level=2, method=b"-lh5-", folder=b"packed", packed=b"\x00\x00\x00"),
+        lzh.entry(b"c.txt", b"between\r\n", level=0),
+        with_os(lzh.entry(b"", b"", level=1, method=b"-lh5-", folder=b"dos", packed=b"\x00\x00\x00"), 1, b"M"),
+        lzh.entry(b"", b"", level=0, packed=b"data"),
+        lzh.entry(b"d.txt", b"after\r\n", level=2),
     ])
 
     # Names reaching out of the destination keep their last part only;

@@ -89,6 +89,7 @@ QString Reason(const TFailure& f)
     case FailureKind::MemberTooLarge: return QStringLiteral("a member is larger than 256 MiB");
     case FailureKind::NothingWritten: return QStringLiteral("no member could be written safely");
     case FailureKind::NoFolder: return QStringLiteral("the piece's folder cannot be made");
+    case FailureKind::BadCommand: return QStringLiteral("the archiver was given a command it does not understand");
     case FailureKind::UnsafeName: return QStringLiteral("%1 is no plain file name").arg(f.subject);
     case FailureKind::MuseRefused:
     case FailureKind::MuseNotStarted:

@@ -45,6 +45,7 @@ enum class FailureKind {
     MemberTooLarge,   // extraction: past the bound one extraction may write
     NothingWritten,   // extraction: no member could be written safely
     NoFolder,         // extraction: the piece's folder cannot be made
+    BadCommand,       // extraction: an archiver command it does not understand
     UnsafeName,       // subject: a catalogue file name that names no plain file
     MuseRefused,      // detail: why Muse is not started
     MuseNotStarted,   // detail: why Muse did not start

@@ -110,23 +110,25 @@ void TExtractJob::Run()
     const std::filesystem::path folder(folder_);
     const bool madeFolder =
         !std::filesystem::is_directory(folder, error) && std::filesystem::create_directory(folder, error);
-    RunOnWorker<int>(
+    RunOnWorker<TFailure>(
         this,
         [archive = archivePath_, folder, madeFolder, control = control_] {
-            int result = UnlhaDamaged;
+            TFailure failure;
             try {
-                result = ExtractArchive(archive, folder.string(), control.get());
-            } catch (const std::exception&) {
-                // Out of memory in a decoder: the archive is not extracted.
+                failure = ExtractionFailure(ExtractArchive(archive, folder.string(), control.get()));
+            } catch (const std::exception& e) {
+                // Out of memory in a decoder: the archive is not extracted,
+                // and it is not the archive's fault.
+                failure = TFailure::Of(FailureKind::Error, {}, QString::fromUtf8(e.what()));
             }
             std::error_code ignored;
-            if (result != UnlhaOk && madeFolder)
+            if (failure.Failed() && madeFolder)
                 std::filesystem::remove(folder, ignored); // only an empty folder
-            return result;
+            return failure;
         },
-        [this](int result) {
+        [this](const TFailure& failure) {
             progressTimer_->stop();
-            Finish(ExtractionFailure(result));
+            Finish(failure);
         });
 }
 
@@ -134,6 +136,8 @@ TFailure ExtractionFailure(int unlhaResult)
 {
     switch (unlhaResult) {
     case UnlhaOk: return {};
+    case UnlhaBadCommand: return TFailure::Of(FailureKind::BadCommand);
+    case UnlhaNoDestination: return TFailure::Of(FailureKind::NoFolder);
     case UnlhaCannotOpen: return TFailure::Of(FailureKind::NotAnArchive);
     case UnlhaDamaged: return TFailure::Of(FailureKind::ArchiveDamaged);
     case UnlhaEntryFailed: return TFailure::Of(FailureKind::MemberDamaged);
@@ -141,7 +145,9 @@ TFailure ExtractionFailure(int unlhaResult)
     case UnlhaTooLarge: return TFailure::Of(FailureKind::MemberTooLarge);
     case UnlhaCancelled: return TFailure::Of(FailureKind::Cancelled);
     case UnlhaNothingWritten: return TFailure::Of(FailureKind::NothingWritten);
-    default: return TFailure::Of(FailureKind::NoFolder); // no destination, or a command the library refused
+    default:
+        return TFailure::Of(FailureKind::Error, {},
+                            QStringLiteral("the extraction returned %1, which has no meaning").arg(unlhaResult));
     }
 }
 

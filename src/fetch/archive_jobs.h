@@ -37,10 +37,12 @@ private:
     QTimer* progressTimer_;
 };
 
-// Extracts an archive into a piece's folder on a worker thread (Unlha's
-// e command); the folder is made when missing. A failed or cancelled
-// extraction leaves nothing of itself, nor a folder it made. Fails with
-// the extraction's reason (NotAnArchive, MemberDamaged, MemberTooLarge, ...).
+// Extracts an archive into a piece's folder on a worker thread
+// (ExtractArchive, which takes both paths as they are, whatever they hold);
+// the folder is made when missing. A failed or cancelled extraction leaves
+// nothing of itself, nor a folder it made. Fails with the extraction's
+// reason (NotAnArchive, MemberDamaged, MemberTooLarge, ...), or Error when
+// a decoder ran out of memory.
 class TExtractJob : public TJob {
     Q_OBJECT
 public:
@@ -58,7 +60,8 @@ private:
     QTimer* progressTimer_;
 };
 
-// What an extraction's result (an UnlhaResult) means to the user.
+// What an extraction's result (an UnlhaResult) means to the user; Error
+// for a number that is none.
 TFailure ExtractionFailure(int unlhaResult);
 
 } // namespace orvel

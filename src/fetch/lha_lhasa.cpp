@@ -24,6 +24,14 @@ namespace {
 
 constexpr std::uint64_t HeaderLimit = 2 * 1024 * 1024;
 
+std::uint32_t LittleEndian(const std::uint8_t* p, int bytes)
+{
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
 // The archive file as liblhasa reads it: reads are whole or fail, skips
 // seek and fail when they would pass the end. It notes where a header
 // began, to tell an archive's end (its end mark, or the end of the file)
@@ -75,26 +83,79 @@ public:
         }
     }
 
-    // When a level 0 member without a name starts at offset (Amiga LHA
-    // writes folders so; liblhasa stops at them), where the member after it
-    // starts.
-    std::optional<std::uint64_t> AfterNamelessLevel0(std::uint64_t offset) const
+    // When the member at offset is a folder that liblhasa 0.3.1 refuses,
+    // where the member after it starts. liblhasa takes a folder only as
+    // -lhd- with a path, and any other member only with a file name; but
+    // Amiga LhA stores an empty folder as a -lh0- member whose path has no
+    // file name, level 0 archivers write nameless folders, and a -lhd- member
+    // may give its folder as a name. Such a member, with a header intact
+    // by its checksum or CRC, is skipped with its data (which a folder
+    // should not have, but may).
+    std::optional<std::uint64_t> AfterFolderMember(std::uint64_t offset) const
     {
-        std::uint8_t head[257];
-        const std::size_t got = ReadAt(offset, head, sizeof head);
-        if (got < 24 || head[20] != 0 || head[21] != 0 || head[2] != '-' || head[6] != '-')
+        std::uint8_t fixed[24];
+        if (ReadAt(offset, fixed, sizeof fixed) != sizeof fixed || fixed[2] != '-' || fixed[6] != '-')
             return std::nullopt;
-        // The size byte leaves out itself and the checksum; the fixed part is 22 bytes.
-        const std::size_t headerSize = std::size_t{head[0]} + 2;
-        if (head[0] < 22 || headerSize > got)
+        const int level = fixed[20];
+        const std::uint64_t packed = LittleEndian(fixed + 7, 4);
+        // Level 0 and 1: the size byte leaves out itself and the checksum.
+        // Level 2: the whole header, its extended headers included.
+        const std::size_t headerSize = level < 2 ? std::size_t{fixed[0]} + 2 : LittleEndian(fixed, 2);
+        const std::size_t minimum = level == 0 ? 24 : level == 1 ? 27 : 26;
+        if (level > 2 || headerSize < minimum || (level < 2 && headerSize < minimum + fixed[21]))
             return std::nullopt;
-        unsigned sum = 0;
-        for (std::size_t i = 2; i < headerSize; ++i)
-            sum += head[i];
-        if ((sum & 0xFF) != head[1])
+        std::vector<std::uint8_t> head(headerSize);
+        if (ReadAt(offset, head.data(), headerSize) != headerSize)
             return std::nullopt;
-        const std::uint64_t packed = head[7] | head[8] << 8 | head[9] << 16 | std::uint64_t{head[10]} << 24;
-        const std::uint64_t next = offset + headerSize + packed;
+        if (level < 2) {
+            unsigned sum = 0;
+            for (std::size_t i = 2; i < headerSize; ++i)
+                sum += head[i];
+            if ((sum & 0xFF) != head[1])
+                return std::nullopt;
+        }
+        // A level 1 member's extended headers follow the base header and
+        // are counted in its packed size: read onto the header.
+        std::uint64_t extended = 0;
+        if (level == 1) {
+            for (std::size_t next = LittleEndian(&head[headerSize - 2], 2); next != 0;
+                 next = LittleEndian(&head[head.size() - 2], 2)) {
+                extended += next;
+                if (next < 3 || extended > packed || head.size() + next > HeaderLimit)
+                    return std::nullopt;
+                const std::size_t at = head.size();
+                head.resize(at + next);
+                if (ReadAt(offset + at, &head[at], next) != next)
+                    return std::nullopt;
+            }
+        }
+        bool named = level < 2 && fixed[21] != 0;
+        // The extended headers (level 1 and 2): where the size of the first
+        // stands, each ending with the size of the next.
+        std::size_t at = level == 1 ? headerSize - 2 : 24;
+        for (std::size_t size = level == 0 ? 0 : LittleEndian(&head[at], 2); size != 0;) {
+            const std::size_t start = at + 2;
+            if (size < 3 || start + size > head.size())
+                return std::nullopt;
+            const std::uint8_t type = head[start];
+            // liblhasa takes a name header with one byte at least.
+            if (type == 0x01 && size > 3)
+                named = true;
+            // The header's CRC, computed with its own field as 0.
+            if (type == 0x00 && size >= 5) {
+                const std::uint16_t expected = static_cast<std::uint16_t>(LittleEndian(&head[start + 1], 2));
+                head[start + 1] = head[start + 2] = 0;
+                if (LhaCrc16(head.data(), head.size()) != expected)
+                    return std::nullopt;
+            }
+            at = start + size - 2;
+            size = LittleEndian(&head[at], 2);
+        }
+        const bool folderMethod = std::memcmp(fixed + 2, LHA_COMPRESS_TYPE_DIR, 5) == 0;
+        if (named && !folderMethod)
+            return std::nullopt;
+        const std::uint64_t dataSize = level == 1 ? packed - extended : packed;
+        const std::uint64_t next = offset + head.size() + dataSize;
         if (next > size_)
             return std::nullopt;
         return next;
@@ -191,15 +252,15 @@ public:
     }
     bool IsOpen() const { return reader_ != nullptr; }
     LHAReader* Get() const { return reader_.get(); }
-    // The next member, past nameless level 0 members, which are counted in
-    // Skipped.
+    // The next member, past the folders that liblhasa cannot read, which are
+    // counted in Skipped.
     LHAFileHeader* Next()
     {
         for (;;) {
             input_.BeginHeader();
             LHAFileHeader* header = lha_reader_next_file(reader_.get());
             input_.EndHeader();
-            if (header != nullptr || !SkipNamelessLevel0())
+            if (header != nullptr || !SkipFolderMember())
                 return header;
             ++skipped_;
         }
@@ -225,12 +286,12 @@ private:
         if (reader_)
             lha_reader_set_dir_policy(reader_.get(), LHA_READER_DIR_PLAIN);
     }
-    // liblhasa 0.3.1 reads no level 0 header without a name and ends the
-    // archive there; a reader of its own goes on after it.
-    bool SkipNamelessLevel0()
+    // liblhasa ends the archive at a header it refuses; past a folder, a
+    // reader of its own goes on after it.
+    bool SkipFolderMember()
     {
         const std::optional<std::uint64_t> start = input_.HeaderStart();
-        const std::optional<std::uint64_t> next = start ? input_.AfterNamelessLevel0(*start) : std::nullopt;
+        const std::optional<std::uint64_t> next = start ? input_.AfterFolderMember(*start) : std::nullopt;
         if (!next)
             return false;
         input_.Seek(*next);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -23,6 +24,8 @@ std::atomic<int> runningCount{0};
 class RunningMark {
 public:
     RunningMark() { ++runningCount; }
+    // For a count already raised.
+    explicit RunningMark(std::adopt_lock_t) {}
     ~RunningMark() { --runningCount; }
     RunningMark(const RunningMark&) = delete;
     RunningMark& operator=(const RunningMark&) = delete;
@@ -158,12 +161,15 @@ int ExtractArchive(const std::string& archivePath, const std::string& destinatio
 {
     if (destinationFolder.empty())
         return UnlhaNoDestination;
-    while (UnlhaGetRunning() != 0) {
-        if (control && control->cancel)
+    // Taken as the one running extraction in one step, so that two callers
+    // that waited cannot both start.
+    for (int idle = 0; !runningCount.compare_exchange_strong(idle, 1); idle = 0) {
+        if (IsCancelled(control))
             return UnlhaCancelled;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return Unlha(nullptr, ExtractCommand(archivePath, destinationFolder).c_str(), nullptr, 0, control);
+    const RunningMark running(std::adopt_lock);
+    return ExtractLzh(archivePath, destinationFolder, ExtractionLimit, control);
 }
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 
 #include "fetch/archive_jobs.h"
 
+#include "fetch/unlha_archive.h"
 #include "net/download_stream.h"
 
 #include "support/core_test_support.h"
@@ -17,6 +18,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace orvel {
 namespace {
@@ -122,6 +125,70 @@ TEST(ExtractJob, ExtractsOrSaysWhyNot)
     job.Cancel();
     EXPECT_EQ(RunToEnd(job, 2000).kind, FailureKind::Cancelled);
     EXPECT_EQ(Entries(untouched), QStringList());
+}
+
+// Every file in a folder by name, with its bytes.
+std::map<QString, std::string> Files(const QString& folder)
+{
+    std::map<QString, std::string> files;
+    for (const QString& name : Entries(folder))
+        files[name] = ReadFile((folder + "/" + name).toStdString());
+    return files;
+}
+
+// Any folder the folder dialog accepts: the paths reach the save and the
+// extraction as they are, never through a command that is parsed again
+// or a text with placeholders.
+TEST(ExtractJob, SavesAndExtractsUnderAnyFolderName)
+{
+    const std::string archive = ReadFile(ORVEL_FIXTURES_DIR "/lzh/level2.lzh");
+    const std::map<QString, std::string> expected = {{"readme.txt", "level 2\r\n"},
+                                                     {"tune.mml", ReadFile(ORVEL_FIXTURES_DIR "/lzh/tune.mml")}};
+    const QString names[] = {
+        "My \"Music\"", "\"",        "e \"a\" \"b\"", "it's",          "'quoted'",    "$HOME",   "$(true)", "100%",
+        "%1",           "%1 %2",     "%2%1",          "back\\slash",   "C:\\Music\\", "曲 集",   "表示",    "a  b",
+        " leading",     "trailing ", " both ",        "`tick`;&|*?<>", "-e",          ".hidden",
+    };
+    QTemporaryDir dir;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        // The data folder, the archive and the piece's folder all named so.
+        const QString data = dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(data + "/lzh") && QDir().mkpath(data + "/mus"));
+        const QString saved = data + "/lzh/" + name + ".lzh";
+        TSaveArchiveJob save(Stream(archive), saved, name + ".lzh");
+        ASSERT_EQ(RunToEnd(save).kind, FailureKind::None);
+        EXPECT_TRUE(ReadFile(saved.toStdString()) == archive);
+        EXPECT_EQ(Entries(data + "/lzh"), QStringList{name + ".lzh"});
+
+        const QString piece = data + "/mus/" + name;
+        TExtractJob job(saved.toStdString(), piece.toStdString());
+        const TFailure result = RunToEnd(job);
+        EXPECT_FALSE(result.Failed()) << Reason(result).toStdString();
+        EXPECT_TRUE(Files(piece) == expected) << Entries(piece).join(", ").toStdString();
+
+        const QString again = piece + " again";
+        ASSERT_TRUE(QDir().mkdir(again));
+        EXPECT_EQ(ExtractArchive(saved.toStdString(), again.toStdString(), nullptr), UnlhaOk);
+        EXPECT_TRUE(Files(again) == expected) << Entries(again).join(", ").toStdString();
+    }
+}
+
+// Each result of an extraction in words of its own; only a destination
+// that is not there says the piece's folder cannot be made.
+TEST(ExtractionFailure, EachResultHasAReasonOfItsOwn)
+{
+    EXPECT_FALSE(ExtractionFailure(UnlhaOk).Failed());
+    std::set<QString> reasons;
+    for (int result = UnlhaBadCommand; result <= UnlhaNothingWritten; ++result) {
+        SCOPED_TRACE(result);
+        const TFailure failure = ExtractionFailure(result);
+        EXPECT_TRUE(failure.Failed());
+        EXPECT_EQ(failure.kind == FailureKind::NoFolder, result == UnlhaNoDestination);
+        EXPECT_TRUE(reasons.insert(Reason(failure)).second) << Reason(failure).toStdString();
+    }
+    // A number that is no result.
+    EXPECT_EQ(ExtractionFailure(UnlhaNothingWritten + 1).kind, FailureKind::Error);
 }
 
 TEST(ExtractJob, ACancelledExtractionOfA200MiBArchiveLeavesTheFolderAsItWas)

@@ -109,8 +109,7 @@ void Compare(const fs::path& archive, const Scratch& scratch, int peerResult, co
 {
     SCOPED_TRACE(archive.string());
     const fs::path ours = scratch.Fresh("ours");
-    const std::string command = ExtractCommand(archive.string(), ours.string());
-    const int result = Unlha(nullptr, command.c_str(), nullptr, 0);
+    const int result = ExtractArchive(archive.string(), ours.string(), nullptr);
     // Flat, regular files only, and nothing beside the destination.
     EXPECT_EQ(NotFlatRegularFiles(ours), std::vector<std::string>{});
     std::vector<std::string> beside;

@@ -76,10 +76,18 @@ private:
     fs::path root_;
 };
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// As the program extracts: the two paths as they are.
 int Extract(const fs::path& archive, const fs::path& dest)
 {
-    const std::string command = ExtractCommand(archive.string(), dest.string());
-    return Unlha(nullptr, command.c_str(), nullptr, 0);
+    return ExtractArchive(archive.string(), dest.string(), nullptr);
 }
 
 // Each archive is read twice: through libarchive, and through liblhasa, to
@@ -122,6 +130,13 @@ TEST(Unlha, ExtractsEachArchiveIntoTheDestinationOnly)
          UnlhaOk,
          {{"evil1.txt", "1"}, {"evil2.txt", "2"}, {"orvel-unlha-evil3.txt", "3"}, {"orvel-unlha-evil4.txt", "4"}}},
         {"symlink.lzh", UnlhaOk, {{"real.mus", "real"}}},
+        // Folders stored with data, under other methods, named without a
+        // path or with a trailing separator, or with no file name at all,
+        // among the files: skipped, and every file after them extracted.
+        {"folder_members.lzh", UnlhaOk, {{"a.mml", "A a\r\n"}, {"b.mml", "A b\r\n"}, {"c.mml", "A c\r\n"}}},
+        {"nameless_folders.lzh",
+         UnlhaOk,
+         {{"a.txt", "before\r\n"}, {"b.mml", Repeat("A b\r\n", 30)}, {"c.txt", "between\r\n"}, {"d.txt", "after\r\n"}}},
         // Only liblhasa reads -lzs- and -lz4-.
         {"methods.lzh",
          UnlhaOk,
@@ -216,53 +231,73 @@ TEST(Unlha, RemovesWhatAKilledExtractionLeftInTheDestination)
 
 // The files the lhasa tool extracts from archive, by the name the program
 // gives them: without folders, and without the drive or volume before the
-// name that the tool writes as it stands ("C:foo.txt"). Empty when the tool
-// fails.
-Tree FilesOfTheLhasaTool(const fs::path& archive, const fs::path& folder)
+// name that the tool writes as it stands ("C:foo.txt"); and the tool's exit
+// code.
+struct ToolExtraction {
+    int result = -1;
+    Tree files;
+};
+ToolExtraction FilesOfTheLhasaTool(const fs::path& archive, const fs::path& folder)
 {
     fs::create_directories(folder);
-    Tree files;
-    if (RunTool(QStringLiteral("lhasa"), {QStringLiteral("-xqf"), QString::fromStdString(archive.string())},
-                QString::fromStdString(folder.string())) != 0)
-        return files;
+    ToolExtraction tool;
+    tool.result = RunTool(QStringLiteral("lhasa"), {QStringLiteral("-xqf"), QString::fromStdString(archive.string())},
+                          QString::fromStdString(folder.string()));
     for (const auto& item : fs::recursive_directory_iterator(folder)) {
         if (!item.is_regular_file())
             continue;
         const std::string name = item.path().filename().string();
-        files[name.substr(name.rfind(':') + 1)] = ReadFile(item.path());
+        tool.files[name.substr(name.rfind(':') + 1)] = ReadFile(item.path());
     }
-    return files;
+    return tool;
 }
 
 // What old archivers wrote and the lhasa tool reads: a drive or Amiga
 // volume before the name, MorphOS LHA's comment after a NUL in the name (at
-// every header level and for several OS ids), Amiga LHA 1.22's folders as
-// nameless level 0 members after their files. Each through both decoders.
+// every header level and for several OS ids), folders as nameless level 0
+// members after their files, Amiga LhA 1.22's empty folders as -lh0-
+// members without a file name. Each through both decoders: the plain copy
+// through libarchive where libarchive reads every header (bsdtar lists it
+// whole), else through liblhasa as its twin in lhasa/ always is.
 TEST(Unlha, OldArchiversExtractAsTheLhasaToolExtractsThem)
 {
     struct Case {
         const char* archive;
         std::vector<std::string> names; // what the tool is expected to give
+        bool libarchiveReads;
+        int toolResult = 0;
     };
     const Case cases[] = {
-        {"drive_names.lzh", {"bar.txt", "baz.mml", "deep.mus", "foo.txt"}},
-        {"comments.lzh", {"meta0.txt", "meta1.txt", "meta2.mml", "meta3.txt", "meta4.txt"}},
-        {"amiga_folders.lzh", {"a.txt", "b.mml", "top.txt"}},
+        {"drive_names.lzh", {"bar.txt", "baz.mml", "deep.mus", "foo.txt"}, true},
+        {"comments.lzh", {"meta0.txt", "meta1.txt", "meta2.mml", "meta3.txt", "meta4.txt"}, true},
+        {"amiga_folders.lzh", {"a.txt", "b.mml", "top.txt"}, false},
+        // Level 1: the attribute byte holds protection bits, which libarchive
+        // does not take for a header.
+        {"amiga_lh0_folders.lzh", {"00_File.txt", "04_File.txt", "File01.mml"}, false},
+        // Level 0, the folders among the files: the tool extracts every file
+        // but fails to write each folder as a file ("MainDir/02_EmptyDir/").
+        {"amiga_lh0_folders_level0.lzh", {"00_File.txt", "04_File.txt", "File01.mml"}, true, 1},
     };
     for (const Case& c : cases) {
         for (const bool lhasa : {false, true}) {
             const fs::path archive = lhasa ? Fixtures / "lhasa" / c.archive : Fixtures / c.archive;
             SCOPED_TRACE(archive.string());
+            if (!lhasa) {
+                const int listed = RunTool(QStringLiteral("bsdtar"),
+                                           {QStringLiteral("-tf"), QString::fromStdString(archive.string())});
+                EXPECT_EQ(listed == 0, c.libarchiveReads) << "the fixture does not take the decoder it is meant for";
+            }
             const Scratch scratch;
             const Scratch toolFolder;
-            const Tree tool = FilesOfTheLhasaTool(archive, toolFolder.Root() / "out");
+            const ToolExtraction tool = FilesOfTheLhasaTool(archive, toolFolder.Root() / "out");
             std::vector<std::string> names;
-            for (const auto& [name, bytes] : tool)
+            for (const auto& [name, bytes] : tool.files)
                 if (name != "route.txt")
                     names.push_back(name);
+            ASSERT_EQ(tool.result, c.toolResult);
             ASSERT_EQ(names, c.names) << "the lhasa tool did not extract what the fixture holds";
             EXPECT_EQ(Extract(archive, scratch.Dest()), UnlhaOk);
-            EXPECT_EQ(scratch.Contents(), scratch.WithDest(tool));
+            EXPECT_EQ(scratch.Contents(), scratch.WithDest(tool.files));
         }
     }
 }
@@ -346,7 +381,7 @@ TEST(ExtractArchive, ExtractsFromPathsWithBlanksAndDotsAndReportsFailure)
     EXPECT_EQ(ReadFile(dest / "readme.txt"), "level 2\r\n");
     EXPECT_FALSE(ExtractArchive((folder / "crc error").string(), dest.string() + "/"));
     EXPECT_EQ(ReadFile(dest / "after.txt"), "after");
-    // An empty folder would become "/" in the command.
+    // An empty folder names no folder (nor the root, as it would in a command).
     EXPECT_FALSE(ExtractArchive((folder / "my.tune.lzh").string(), ""));
     EXPECT_EQ(UnlhaGetRunning(), 0);
 }

@@ -9,8 +9,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QTimer>
 
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 
@@ -27,12 +34,72 @@ QSet<QProcess*>& RunningPlayers()
     return *players;
 }
 
-// What Muse wrote so far, within bounds: a chatty Muse costs nothing.
+// Where Muse writes, and what it wrote so far, within bounds.
+//
+// Not a pipe: a pipe's reading end goes with the program, and a Muse still
+// playing then is killed by its next write (SIGPIPE), or stops at the write
+// error it gets when SIGPIPE is ignored. Muse writes to a file instead,
+// which needs no reader: one in memory, without a name (memfd), so nothing
+// is ever left on disk, whichever of the two ends first; it goes with the
+// last descriptor, Muse's or that of a Wine process it started (wineserver
+// inherits it). The program reads it while it runs; what Muse writes once
+// the program is gone stays in memory until Muse ends.
 struct TPlayerOutput {
     static constexpr qsizetype Kept = 64 * 1024;
+    int file = -1;
+    off_t done = 0; // the file up to here is read, or skipped past the kept part
     QByteArray kept;
     bool refusalTold = false;
+
+    TPlayerOutput() = default;
+    TPlayerOutput(const TPlayerOutput&) = delete;
+    TPlayerOutput& operator=(const TPlayerOutput&) = delete;
+    ~TPlayerOutput()
+    {
+        if (file >= 0)
+            ::close(file);
+    }
+
+    // Opens the file; false, with errno, when it cannot be.
+    bool Open()
+    {
+        file = ::memfd_create("muse-output", MFD_CLOEXEC);
+        if (file >= 0 && file <= STDERR_FILENO) {
+            // Muse gets it as 1 and 2, which dup2 leaves close-on-exec
+            // when it is already one of them.
+            const int moved = ::fcntl(file, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            ::close(file);
+            file = moved;
+        }
+        return file >= 0;
+    }
+
+    // Reads what came since the last call; true when something did. What
+    // is read is freed from the file, so a chatty Muse costs nothing while
+    // the program runs; past the kept part nothing is read at all.
+    bool ReadNew()
+    {
+        struct stat info {};
+        if (::fstat(file, &info) != 0 || info.st_size <= done)
+            return false;
+        const qsizetype had = kept.size();
+        const qsizetype want = qMin<qint64>(Kept - had, info.st_size - done);
+        if (want > 0) {
+            kept.resize(had + want);
+            const ssize_t got = ::pread(file, kept.data() + had, static_cast<size_t>(want), done);
+            kept.resize(had + qMax<qsizetype>(got, 0));
+            done += qMax<ssize_t>(got, 0);
+        }
+        if (kept.size() >= Kept)
+            done = info.st_size;
+        ::fallocate(file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, done);
+        return kept.size() > had;
+    }
 };
+
+// How often the file is looked at while Muse runs: a refusal of Wine's is
+// told at once, near enough.
+constexpr int OutputPollMs = 100;
 
 } // namespace
 
@@ -48,6 +115,12 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
     }
     Begin();
     window_.ShowStatus(PlayingText(name));
+    const auto output = std::make_shared<TPlayerOutput>();
+    if (!output->Open()) {
+        window_.ShowStatus(MuseDidNotStartText(QString::fromLocal8Bit(std::strerror(errno))));
+        End();
+        return;
+    }
 
     // Without a parent: a Muse still playing when the program ends goes on.
     auto* process = new QProcess;
@@ -60,21 +133,29 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
     }
     process->setStandardInputFile(QProcess::nullDevice());
     // Wine tells some of its refusals on standard output, some on its error
-    // output: both, through one pipe that is read as long as Muse runs.
-    process->setProcessChannelMode(QProcess::MergedChannels);
+    // output: both go to the one file, set up in the child between fork and
+    // exec (system calls only there); Qt leaves 1 and 2 alone.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setChildProcessModifier([file = output->file] {
+        ::dup2(file, STDOUT_FILENO);
+        ::dup2(file, STDERR_FILENO);
+        // Nothing else of the program's goes on into Muse and the Wine
+        // processes it starts, which outlive the program: a descriptor
+        // without close-on-exec (a file being saved, a socket) would stay
+        // open, or locked, there.
+        ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+    });
 
     const bool windows32Bit = IsWindows32BitProgram(musePath);
-    const auto output = std::make_shared<TPlayerOutput>();
     const QPointer<TPlayFlow> flow(this);
     const auto tell = [flow](const QString& text) {
         if (flow)
             flow->window_.ShowStatus(text);
     };
-    connect(process, &QProcess::readyReadStandardOutput, process, [process, output, tell, windows32Bit] {
-        const QByteArray chunk = process->readAllStandardOutput();
-        if (output->kept.size() < TPlayerOutput::Kept)
-            output->kept += chunk.left(TPlayerOutput::Kept - output->kept.size());
-        if (output->refusalTold)
+    auto* poll = new QTimer(process);
+    poll->setInterval(OutputPollMs);
+    connect(poll, &QTimer::timeout, process, [output, tell, windows32Bit] {
+        if (!output->ReadNew() || output->refusalTold)
             return;
         if (const QString refusal = WineRefusal(output->kept, windows32Bit); !refusal.isEmpty()) {
             output->refusalTold = true;
@@ -94,15 +175,15 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
                                              why));
                 End();
             });
+    connect(process, &QProcess::started, poll, qOverload<>(&QTimer::start));
     connect(process, &QProcess::started, this, [this, process] {
         RunningPlayers().insert(process);
         End();
     });
     connect(process, &QProcess::finished, process,
-            [process, output, tell, flow, windows32Bit](int exitCode, QProcess::ExitStatus status) {
-                const QByteArray rest = process->readAllStandardOutput();
-                if (output->kept.size() < TPlayerOutput::Kept)
-                    output->kept += rest.left(TPlayerOutput::Kept - output->kept.size());
+            [process, poll, output, tell, flow, windows32Bit](int exitCode, QProcess::ExitStatus status) {
+                poll->stop();
+                output->ReadNew();
                 const bool crashed = status == QProcess::CrashExit;
                 if (!output->refusalTold) {
                     if (const QString refusal = WineRefusal(output->kept, windows32Bit); !refusal.isEmpty())

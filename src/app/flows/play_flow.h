@@ -11,9 +11,10 @@ namespace orvel {
 class TFlowWindow;
 
 // "Play ...": starts Muse on a score with the ticked switches, as a process
-// of its own that is never waited for. What Muse (or Wine, which runs it)
-// writes is read through a pipe as it comes, the first 64 KiB kept and the
-// rest dropped, for as long as Muse runs, also once the window is gone.
+// of its own that is never waited for, and that plays on when the program
+// ends. What Muse (or Wine, which runs it) writes is read as it comes, the
+// first 64 KiB kept and the rest dropped, for as long as Muse runs, also
+// once the window is gone.
 // When Wine or the loader refuses to start Muse, the status line says so at
 // once ("Muse did not start: ..."), whenever it comes; a Muse that ends with
 // an error says so when it ends ("Muse ended with code N: ..."); an exit

@@ -1,17 +1,20 @@
 // Playing through real Wine: a small Windows program built with MinGW stands
 // in for Muse and records the command line it receives (wide, ANSI, and as
-// Windows' own argument parsing splits it).
+// Windows' own argument parsing splits it), or plays on, writing, after the
+// program has quit.
 
 #include "app/forms/PlayerForm.h"
 #include "app/flows/play_flow.h"
 #include "app/forms/file_list_box.h"
 #include "app/muse_command.h"
 
+#include "support/play_and_quit.h"
 #include "support/window_test_support.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,6 +37,9 @@ QStringList Texts(const QSignalSpy& spy)
 class WinePlayTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { PlayAndQuitWhenAsked(); }
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -43,6 +49,7 @@ private slots:
     void kanjiPathWithoutJapaneseLocaleStartsNothing();
     void failedStartIsShown_data();
     void failedStartIsShown();
+    void playerOutlivesTheProgram();
 
 private:
     struct Played {
@@ -56,6 +63,10 @@ private:
     // comes.
     Played Play(TTestProfile& p, const QString& dataDir, const QString& file, std::uint32_t options,
                 const QString& locales, const QString& muse = QStringLiteral(ORVEL_MUSE_STANDIN), int watchMs = 0);
+    // The settings, the catalogue and the scores for that; returns the
+    // path of tune.mus.
+    QString Prepare(TTestProfile& p, const QString& dataDir, const QString& file, std::uint32_t options,
+                    const QString& muse) const;
     QString MuseExe(const TTestProfile& p) const { return p.root.filePath("Program Files/Muse/muse.exe"); }
 
     QTemporaryDir work_;
@@ -90,8 +101,8 @@ void WinePlayTest::cleanupTestCase()
     QProcess::execute("wineserver", {"-k"});
 }
 
-WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir, const QString& file,
-                                        std::uint32_t options, const QString& locales, const QString& muse, int watchMs)
+QString WinePlayTest::Prepare(TTestProfile& p, const QString& dataDir, const QString& file, std::uint32_t options,
+                              const QString& muse) const
 {
     QDir().mkpath(QFileInfo(MuseExe(p)).path());
     QFile::copy(muse, MuseExe(p));
@@ -104,7 +115,13 @@ WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir,
                             MuseExe(p).toStdString() + "\nMuseOptions=" + std::to_string(options) +
                             "\n[PlayerForm]\nSelectedFileName=" + file.toStdString() + "\n");
     p.WriteCatalogue(CatalogueLine("", "tune", "Game", "   1", file.toStdString()));
+    return folder + "/tune.mus";
+}
 
+WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir, const QString& file,
+                                        std::uint32_t options, const QString& locales, const QString& muse, int watchMs)
+{
+    const QString score = Prepare(p, dataDir, file, options, muse);
     Played played;
     played.out = work_.filePath(QStringLiteral("out/run%1").arg(++runs_));
     QDir().mkpath(QFileInfo(played.out).path());
@@ -113,7 +130,7 @@ WinePlayTest::Played WinePlayTest::Play(TTestProfile& p, const QString& dataDir,
     auto window = StartWindow();
     Seam(window).Files()->setFocus();
     QTest::keyClick(Seam(window).Files(), Qt::Key_Down);
-    [&] { QCOMPARE(Seam(window).Files()->FileName(), folder + "/tune.mus"); }();
+    [&] { QCOMPARE(Seam(window).Files()->FileName(), score); }();
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     Seam(window).Menus().PlayCommand->trigger();
     QElapsedTimer watched;
@@ -234,6 +251,34 @@ void WinePlayTest::failedStartIsShown()
     QCOMPARE(played.statuses.value(0), QString("Playing tune.mus ..."));
     QCOMPARE(played.statuses.value(1), says);
     QCOMPARE(played.statuses.size(), says.isEmpty() ? 1 : 2);
+}
+
+void WinePlayTest::playerOutlivesTheProgram()
+{
+    // The stand-in ticks for 30 s, writing to its output and its error
+    // output, and stops at the first write that fails; the program quits at
+    // its third tick.
+    TTestProfile p;
+    const QString score = Prepare(p, p.dataDir, "tune.lzh", 0, QStringLiteral(ORVEL_MUSE_STANDIN));
+    const QString out = work_.filePath(QStringLiteral("out/run%1").arg(++runs_));
+    QDir().mkpath(QFileInfo(out).path());
+    qputenv("ORVEL_STANDIN_OUT", out.toUtf8());
+    qputenv("ORVEL_STANDIN_TICKS", "150");
+    qputenv("LOCPATH", noLocales_.toUtf8());
+    // The first start in a new prefix takes Wine a while.
+    const TPlayAndQuitRun run = RunPlayAndQuit({score, out + ".ticks", 3, {}, 180000}, 240000);
+    qunsetenv("ORVEL_STANDIN_TICKS");
+    qunsetenv("LOCPATH");
+    const auto stop = qScopeGuard([] { QProcess::execute("wineserver", {"-k"}); });
+    QVERIFY2(run.ended && run.exitStatus == QProcess::NormalExit && run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(run.statuses, QStringList({"Playing tune.mus ..."}));
+
+    // The program is gone; Muse plays on, writing.
+    const int atQuit = LineCount(out + ".ticks");
+    QTest::qWait(2500);
+    const int later = LineCount(out + ".ticks");
+    QVERIFY2(later >= atQuit + 5,
+             qPrintable(QStringLiteral("%1 ticks when the program had ended, %2 after 2.5 s").arg(atQuit).arg(later)));
 }
 
 QTEST_MAIN(WinePlayTest)

@@ -6,7 +6,11 @@
      <prefix>.argv  CommandLineToArgvW() of the wide line, one arg per line, UTF-8
    then exits 0 at once. With ORVEL_STANDIN_FAIL set to "<code>:<line>", it
    writes the line (when there is one) to its error output and exits with
-   the code instead, as a player that cannot start does.
+   the code instead, as a player that cannot start does. With
+   ORVEL_STANDIN_TICKS set to a count, it plays that many ticks of 200 ms
+   instead, each written to its output and its error output and appended
+   as a line to <prefix>.ticks, and exits 0; it stops at the first write
+   that fails, with 9, as a player that checks its writes does.
    Built by the tests with x86_64-w64-mingw32-gcc: the test machines run no
    32-bit code, so the stand-in is a 64-bit program; what Wine hands over on
    the command line is the same for both. */
@@ -42,6 +46,50 @@ static int utf8(const wchar_t* s, char* out, int pos, int cap)
     return n > 0 ? pos + n - 1 : pos; /* drop the terminating NUL */
 }
 
+/* "<text><n>\n" into line; returns its length. */
+static int numbered(char* line, const char* text, int n)
+{
+    char digits[12];
+    int len = (int)strlen(text), k = 0;
+    strcpy(line, text);
+    do
+        digits[k++] = (char)('0' + n % 10);
+    while ((n /= 10) > 0);
+    while (k > 0)
+        line[len++] = digits[--k];
+    line[len++] = '\n';
+    return len;
+}
+
+/* The ticks; 0, or 9 when a write failed. */
+static int play(const wchar_t* prefix, int count)
+{
+    wchar_t name[1040];
+    char line[32];
+    int i;
+    if (wcslen(prefix) + 16 > 1024)
+        return 0;
+    wcscpy(name, prefix);
+    wcscat(name, L".ticks");
+    for (i = 1; i <= count; i++) {
+        DWORD done = 0;
+        HANDLE h;
+        int len = numbered(line, "tick ", i);
+        if (!WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)len, &done, NULL) ||
+            !WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, (DWORD)len, &done, NULL))
+            return 9;
+        h = CreateFileW(name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            len = numbered(line, "", i);
+            WriteFile(h, line, (DWORD)len, &done, NULL);
+            CloseHandle(h);
+        }
+        Sleep(200);
+    }
+    return 0;
+}
+
 int main(void)
 {
     wchar_t prefix[1024];
@@ -67,6 +115,9 @@ int main(void)
         buf[len++] = '\n';
     }
     put(prefix, L".argv", buf, len);
+
+    if (GetEnvironmentVariableA("ORVEL_STANDIN_TICKS", buf, cap))
+        return play(prefix, atoi(buf));
 
     if (GetEnvironmentVariableA("ORVEL_STANDIN_FAIL", buf, cap)) {
         char* line = strchr(buf, ':');

@@ -49,11 +49,12 @@ struct TBatchData {
             std::snprintf(number, sizeof number, "%4d", n);
             catalogue << ",,\"t\",Popular,Anna,2008/01/02,\"  1:23\",\" 4\",\"  1,234\",\"" << number << "\","
                       << FileOf(n) << "\r\n";
-            pieces.push_back({number, FileOf(n)});
         }
         catalogue.close();
         state.Load();
         state.Restore();
+        for (int i = 0; i < state.MasterDatabase().Count(); ++i)
+            pieces.push_back(state.PieceOf(state.MasterDatabase().GetRecord(i)));
     }
     // Nothing on disk again, for the next run.
     void Clear()
@@ -84,7 +85,7 @@ void BM_BatchFetch500(benchmark::State& state)
         state.PauseTiming();
         data.Clear();
         state.ResumeTiming();
-        TBatchFetchJob job(data.pieces, site, data.state, jobs);
+        TBatchFetchJob job(data.pieces, site, jobs);
         QEventLoop loop;
         QObject::connect(&job, &TJob::finished, &loop, &QEventLoop::quit);
         job.Start();

@@ -123,7 +123,8 @@ def main() -> None:
         name = "BM_UpdateInDialog/delayed:0/large:1/manual_time"
         job = ms("BM_UpdateFromSite/delayed:0/large:1/real_time")
         return (f"Update 100k in its dialog {ms(name):8.1f} ms (CPU {counter(name, 'cpu_ms'):6.1f} ms), "
-                f"job alone {job:8.1f} ms")
+                f"job alone {job:8.1f} ms; the window's worst delay {counter(name, 'worst_delay_ms'):5.1f} ms "
+                "(target < 50)")
     show(dialog_line)
     show(lambda: f"After the update 100k {ms('BM_AfterUpdate/manual_time'):8.1f} ms on the window's thread "
          "(merge, count, replace and two saves, restore)")

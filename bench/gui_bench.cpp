@@ -4,7 +4,7 @@
 // time from selecting a row to its file's text painted in the pane, and
 // from a keystroke in the filter field to the list painted.
 
-#include "app/forms/PlayerForm.h"
+#include "app/forms/player_seam.h"
 #include "app/forms/catalogue_list.h"
 #include "app/forms/player_menus.h"
 

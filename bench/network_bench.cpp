@@ -12,6 +12,7 @@
 
 #include "app/catalogue_state.h"
 #include "app/flows/flow_window.h"
+#include "app/status_texts.h"
 #include "app/flows/job_factory.h"
 #include "app/flows/update_flow.h"
 #include "bench_support.h"
@@ -184,20 +185,36 @@ void BM_UpdateInDialog(benchmark::State& state)
     int records = 0;
     double cpu = 0;
     TDownloadDatabaseDialog dialog;
+    // The window's thread's worst wait between two ticks of a 1 ms timer
+    // while the update runs: how long the window cannot repaint or react.
+    qint64 worst = 0;
     for (auto _ : state) {
         TUpdateJob job(site);
         QEventLoop loop;
         QElapsedTimer clock;
         double before = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        qint64 last = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
         QObject::connect(&job, &TUpdateJob::genreStarted, [&](int genre) {
             if (genre == 0) {
                 clock.start();
+                last = 0;
+                tick.start();
                 before = ProcessCpuSeconds();
             }
         });
         QObject::connect(&job, &TJob::finished, &loop, &QEventLoop::quit);
         dialog.Execute(job);
+        // As the flow starts it, once the dialog is on screen.
+        QTimer::singleShot(100, &job, &TJob::Start);
         loop.exec();
+        tick.stop();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         cpu += ProcessCpuSeconds() - before;
         if (job.Result().Failed()) {
@@ -207,6 +224,7 @@ void BM_UpdateInDialog(benchmark::State& state)
         records = job.Records().Count();
     }
     SetCpuCounters(state, cpu, records);
+    state.counters["worst_delay_ms"] = static_cast<double>(worst) / 1e6;
 }
 BENCHMARK(BM_UpdateInDialog)
     ->Args({0, 1})
@@ -263,15 +281,13 @@ private:
 class TBenchWindow : public TFlowWindow {
 public:
     explicit TBenchWindow(TCatalogueState& state) : state_(state) {}
-    void ShowStatus(const QString&, const QString&) override {}
-    // As the dialog does: the job starts from the event loop.
-    void ShowUpdateJob(TUpdateJob& job) override
+    void ShowStatus(const TStatus&) override {}
+    void Track(TJob&, TJobView, const QString&) override {}
+    std::function<void()> Ask(const QString&, const QString&, std::function<void(bool)> answer, bool) override
     {
-        QTimer::singleShot(0, &job, [&job] { job.Start(); });
+        answer(true);
+        return [] {};
     }
-    void ShowFetchJob(TFetchJob&) override {}
-    void ShowBackgroundJob(TJob&, const QString&) override {}
-    void Ask(const QString&, const QString&, std::function<void(bool)> answer, bool) override { answer(true); }
     void Tell(const QString&, std::function<void()> closed) override { closed(); }
     void ReportError(const QString&) override {}
     void RestoreDatabase() override { state_.Restore(); }

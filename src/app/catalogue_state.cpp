@@ -8,9 +8,11 @@
 #include "base/utf8_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -186,6 +188,30 @@ int TCatalogueState::MarkFromDisk(const std::string& file)
     return SetMark(file, HasArchive(file) ? StateDownloaded : StateNone);
 }
 
+TPiece TCatalogueState::PieceOf(const TOrvelDBRecord& record) const
+{
+    TPiece piece = PieceOf(std::string(record.GetField(File)));
+    piece.number = record.GetField(Number);
+    piece.title = FromUtf8(record.GetField(Title));
+    return piece;
+}
+
+TPiece TCatalogueState::PieceOf(const std::string& file) const
+{
+    TPiece piece;
+    piece.file = file;
+    const QString folder = MusicFolderFor(file);
+    if (folder != QStringLiteral(".")) {
+        piece.archive = ArchivePath(file);
+        piece.folder = piece.archive.isEmpty() ? QString() : folder;
+    }
+    if (piece.folder.isEmpty())
+        piece.archive.clear();
+    if (const int i = master_.Find(File, file); i >= 0)
+        piece.title = FromUtf8(master_.GetRecord(i).GetField(Title));
+    return piece;
+}
+
 QString TCatalogueState::ArchivePath(const std::string& file) const
 {
     // The name comes from the web site: it must name a file in the archive
@@ -215,19 +241,56 @@ void TCatalogueState::CarryMarksOver(TOrvelDatabase& downloaded) const
     downloaded.CorrectMarks(std::unordered_set<std::string>(lzh.begin(), lzh.end()));
 }
 
-void TCatalogueState::Replace(const TOrvelDatabase& merged, std::vector<std::string> added)
+TFailure TCatalogueState::Replace(const TOrvelDatabase& merged, std::vector<std::string> added, TFailure& newPieces)
 {
+    newPieces = {};
+    // Each file is written beside itself first; only once both copies of
+    // the catalogue are, they are put in place, and the new pieces with
+    // them: the three never tell of different updates.
+    const std::string text = merged.ToText();
+    std::string names;
+    for (const std::string& file : added)
+        names += file + '\n';
+    const auto writeFailed = [](const TOrvelError& e, const std::string& path) {
+        return TFailure::Of(FailureKind::WriteFailed, FromUtf8(path), FromUtf8(e.Reason()));
+    };
+    std::vector<std::unique_ptr<TPreparedFile>> catalogues;
+    for (const QString& path : {DatabaseFileName(), dataDir_ + QStringLiteral("orveldatabase.csv")}) {
+        try {
+            catalogues.push_back(std::make_unique<TPreparedFile>(path.toStdString(), text));
+        } catch (const TOrvelError& e) {
+            return writeFailed(e, path.toStdString());
+        }
+    }
+    std::unique_ptr<TPreparedFile> news;
+    try {
+        news = std::make_unique<TPreparedFile>(NewPiecesFileName().toStdString(), names);
+    } catch (const TOrvelError& e) {
+        newPieces = writeFailed(e, NewPiecesFileName().toStdString());
+    }
+    // The copy in the data directory first: the program never reads it.
+    for (auto it = catalogues.rbegin(); it != catalogues.rend(); ++it) {
+        try {
+            (*it)->Commit();
+        } catch (const TOrvelError& e) {
+            return writeFailed(e, (*it)->Path());
+        }
+    }
     ++version_;
     master_.Assign(merged);
     newPieces_ = std::move(added);
-    // Both copies get the same bytes, each replaced atomically.
-    const std::string text = master_.ToText();
-    WriteFileAtomically(DatabaseFileName().toStdString(), text);
-    WriteFileAtomically((dataDir_ + QStringLiteral("orveldatabase.csv")).toStdString(), text);
-    std::string names;
-    for (const std::string& file : newPieces_)
-        names += file + '\n';
-    WriteFileAtomically(NewPiecesFileName().toStdString(), names);
+    try {
+        if (news)
+            news->Commit();
+    } catch (const TOrvelError& e) {
+        newPieces = writeFailed(e, news->Path());
+    }
+    if (newPieces.Failed()) {
+        // What the file says would be another update's: it goes.
+        QFile::remove(NewPiecesFileName());
+        newPieces_.clear();
+    }
+    return {};
 }
 
 } // namespace orvel

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/catalogue_finder.h"
+#include "base/failure.h"
 #include "catalogue/catalogue_db.h"
+#include "fetch/piece.h"
 
 #include <QObject>
 #include <QString>
@@ -100,6 +102,12 @@ public:
     // Sets the mark from the disk: "+" while the archive is there, else "".
     int MarkFromDisk(const std::string& file);
 
+    // The piece of a catalogue record as a flow takes it, its archive and
+    // folder worked out once; both are empty for a File that names no
+    // plain file (nothing is fetched or extracted for it).
+    TPiece PieceOf(const TOrvelDBRecord& record) const;
+    TPiece PieceOf(const std::string& file) const;
+
     // The archive's path in lzh/; empty for a File that names no plain file.
     QString ArchivePath(const std::string& file) const;
     bool HasArchive(const std::string& file) const;
@@ -113,12 +121,17 @@ public:
     // piece whose archive is there, whatever the old catalogue said. Ready
     // to replace the full one.
     void CarryMarksOver(TOrvelDatabase& downloaded) const;
-    // The full catalogue becomes a copy of merged, and is written to the
-    // configuration folder and, as a copy, to the data directory; added:
-    // the pieces the update added, written beside the copy. Throws
-    // TOrvelError when a file cannot be written; the full catalogue is
-    // replaced all the same.
-    void Replace(const TOrvelDatabase& merged, std::vector<std::string> added);
+    // The full catalogue becomes a copy of merged, written to the
+    // configuration folder and, as a copy, to the data directory, with the
+    // pieces the update added (added) beside the copy. Each file is written
+    // to a temporary first and all are put in place together: they never
+    // tell of different updates. Returns why a catalogue file could not be
+    // written (WriteFailed, naming the file and the system's reason), and
+    // then nothing has changed, in memory or on disk; None otherwise.
+    // newPieces: why the new pieces could not be kept, which is no failure
+    // of the update: the catalogue is replaced all the same, and the old
+    // file of new pieces removed.
+    TFailure Replace(const TOrvelDatabase& merged, std::vector<std::string> added, TFailure& newPieces);
     QString NewPiecesFileName() const { return dataDir_ + QStringLiteral("orvelnewpieces.txt"); }
 
 signals:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/failure.h"
 #include "base/utf8_text.h"
 
 #include <QString>
@@ -7,6 +8,23 @@
 #include <string_view>
 
 namespace orvel {
+
+// What a click on the status line shows of what it says.
+enum class TStatusClick {
+    None,
+    NewPieces,     // the pieces the update just added
+    BatchFailures, // the pieces the batch could not fetch, and why
+};
+
+// One text of the status line, typed: the step's own words, and beside
+// them why it failed or what it did. A failure stays at hand after the
+// line has cleared; nothing decides by reading the words.
+struct TStatus {
+    QString text;
+    QString detail;
+    bool failure = false;
+    TStatusClick click = TStatusClick::None;
+};
 
 // The texts of the status line and of the flows' message boxes, as the
 // program has always worded them; why a step failed goes beside them
@@ -87,22 +105,27 @@ inline QString BatchEndedText(int fetched, int count, const QString& tail)
     return QStringLiteral("Fetched %L1 of %L2 pieces").arg(fetched).arg(count) +
            (tail.isEmpty() ? QString() : QStringLiteral("; ") + tail);
 }
-// Why a command that would update or fetch must wait.
+// Why a command that updates, fetches or extracts must wait for the batch.
 inline QString BatchBusyText(const QString& where)
 {
-    return QStringLiteral("Fetching the shown pieces (%1): update or fetch once that has ended, or cancel it.")
+    return QStringLiteral("Fetching the shown pieces (%1): update, fetch or extract once that has ended, or cancel "
+                          "it.")
         .arg(where);
 }
 
-// Whether a status line text tells of a failure, which stays reachable
-// after the line has cleared.
-inline bool IsFailureText(const QString& text)
+// The line's texts, typed.
+inline TStatus Told(const QString& text, const QString& detail = {})
 {
-    return text.contains(QLatin1String("!!! FAILED !!!")) || text.startsWith(QLatin1String("Cannot play ")) ||
-           text.startsWith(QLatin1String("Muse did not start")) || text.startsWith(QLatin1String("Muse ended")) ||
-           text.startsWith(QLatin1String("Muse crashed")) ||
-           (text.startsWith(QLatin1String("Fetched ")) &&
-            (text.endsWith(QLatin1String(" failed")) || text.endsWith(QLatin1String("; stopped"))));
+    return {text, detail, false, TStatusClick::None};
+}
+inline TStatus Failed(const QString& text, const TFailure& why)
+{
+    return {text, Reason(why), true, TStatusClick::None};
+}
+// A failure whose words say it all (what Muse or Wine said).
+inline TStatus Trouble(const QString& text)
+{
+    return {text, {}, true, TStatusClick::None};
 }
 
 } // namespace orvel

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -114,23 +115,25 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk)
+namespace {
+
+[[noreturn]] void CannotCreate(const std::string& path, int error)
 {
-    WriteFileAtomically(path, bytes, syncToDisk, nullptr);
+    throw TOrvelError(QuotedPathMessage("Unable to create file", path), SystemErrorReason(error));
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk,
-                         const std::function<bool(std::uint64_t written)>& keepGoing)
+// Writes bytes to a new temporary beside path (in blocks, asking keepGoing
+// after each), with path's permissions, synced when asked. Returns the
+// temporary's name, or empty when keepGoing said no (nothing is left).
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, bool syncToDisk,
+                                 const std::function<bool(std::uint64_t written)>& keepGoing)
 {
     // Small enough that a stop is seen at once, large enough to cost nothing.
     constexpr std::size_t Block = 1 << 20;
     std::string temporary;
     const int fd = OpenTemporaryBeside(QString::fromStdString(path), temporary);
-    const auto fail = [&](int error) {
-        throw TOrvelError(QuotedPathMessage("Unable to create file", path), SystemErrorReason(error));
-    };
     if (fd < 0)
-        fail(errno);
+        CannotCreate(path, errno);
 
     int error = 0;
     for (std::size_t at = 0; at < bytes.size() && error == 0;) {
@@ -143,7 +146,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool s
         if (keepGoing && !keepGoing(at)) {
             ::close(fd);
             ::unlink(temporary.c_str());
-            return false;
+            return {};
         }
     }
     // A replaced file keeps its permissions.
@@ -155,12 +158,52 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool s
     // A late write error (a full disk on a network file system) shows here.
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        fail(error);
+        CannotCreate(path, error);
     }
+    return temporary;
+}
+
+void PutInPlace(const std::string& temporary, const std::string& path)
+{
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        CannotCreate(path, error);
+    }
+}
+
+} // namespace
+
+TPreparedFile::TPreparedFile(std::string path, std::string_view bytes, bool syncToDisk)
+    : path_(std::move(path)), temporary_(WriteTemporaryBeside(path_, bytes, syncToDisk, nullptr))
+{
+}
+
+TPreparedFile::~TPreparedFile()
+{
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+void TPreparedFile::Commit()
+{
+    PutInPlace(std::exchange(temporary_, {}), path_);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk)
+{
+    TPreparedFile(path, bytes, syncToDisk).Commit();
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk,
+                         const std::function<bool(std::uint64_t written)>& keepGoing)
+{
+    const std::string temporary = WriteTemporaryBeside(path, bytes, syncToDisk, keepGoing);
+    if (temporary.empty())
+        return false;
+    PutInPlace(temporary, path);
     return true;
 }
 

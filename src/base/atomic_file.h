@@ -33,6 +33,25 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool s
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk,
                          const std::function<bool(std::uint64_t written)>& keepGoing);
 
+// A file's new content written beside it and not yet in place: Commit puts
+// it in place with a rename; one never committed is removed when it goes.
+// Several files are replaced together so: each is prepared first, and only
+// once all are, each is committed. Throws TOrvelError as
+// WriteFileAtomically does, the file's old content left as it was.
+class TPreparedFile {
+public:
+    TPreparedFile(std::string path, std::string_view bytes, bool syncToDisk = true);
+    ~TPreparedFile();
+    TPreparedFile(const TPreparedFile&) = delete;
+    TPreparedFile& operator=(const TPreparedFile&) = delete;
+    void Commit();
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string temporary_;
+};
+
 // True when no process has the id pid any more (the C library's kill with
 // signal 0 says so); a process of another user still counts as running.
 bool ProcessIsGone(long pid);

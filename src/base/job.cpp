@@ -48,10 +48,17 @@ void TJob::Finish(const TFailure& result)
     // Start or Cancel: said from the event loop, so that their caller goes
     // on undisturbed. A job deleted meanwhile says nothing.
     if (callDepth_ == 0)
-        emit finished(result_);
+        Announce();
     else
-        QMetaObject::invokeMethod(
-            this, [this] { emit finished(result_); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TJob::Announce, Qt::QueuedConnection);
+}
+
+void TJob::Announce()
+{
+    emit ending(result_);
+    emit finished(result_);
+    if (autoDelete_)
+        deleteLater();
 }
 
 } // namespace orvel

@@ -12,7 +12,12 @@ namespace orvel {
 // asked). finished comes from the event loop (at once from the event that
 // ended the work), never from inside Start() or Cancel(), so whoever starts
 // or cancels a job is never re-entered. A job destroyed before it finished
-// stops its work and says nothing.
+// stops its work and says nothing. What shows a job (a dialog, the status
+// bar) hears of its end through ending, just before its owner hears
+// finished, so the owner never depends on the order of connections. A job
+// set to go by itself is deleted from the event loop once it has said
+// finished: its owner holds a QPointer, or nothing, and lets go of a job
+// it no longer waits for by cancelling it.
 class TJob : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +31,10 @@ public:
     // once and finished reports Cancelled.
     void Cancel();
 
+    // Deleted from the event loop once finished has been said (as a KJob
+    // is); off by default, for jobs a caller keeps on its stack.
+    void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
+
     bool IsStarted() const { return started_; }
     bool IsFinished() const { return finished_; }
     // The failure finished reported (or is about to report).
@@ -37,6 +46,11 @@ signals:
     // What the job does now, in the user's words, for a job that does one
     // thing after another ("Fetching 3 of 137: m00710.lzh").
     void described(const QString& text);
+    // The job began a step of its own ("Extracting m00710.lzh"), whose
+    // progress follows.
+    void stepped(const QString& text);
+    // The job has ended, for what shows it; finished follows at once.
+    void ending(const orvel::TFailure& result);
     void finished(const orvel::TFailure& result);
 
 protected:
@@ -48,8 +62,11 @@ protected:
     void Finish(const TFailure& result);
 
 private:
+    void Announce();
+
     bool started_ = false;
     bool finished_ = false;
+    bool autoDelete_ = false;
     int callDepth_ = 0; // inside Start or Cancel
     TFailure result_;
 };

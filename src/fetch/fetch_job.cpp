@@ -27,7 +27,9 @@ TFetchJob::~TFetchJob()
 
 void TFetchJob::Stop()
 {
-    DropTransfer(transfer_, this);
+    if (transfer_)
+        transfer_->Cancel();
+    transfer_ = nullptr;
 }
 
 void TFetchJob::Run()
@@ -38,30 +40,32 @@ void TFetchJob::Run()
 
 void TFetchJob::StartStage(Stage stage, const std::string& url, int expectedStatus)
 {
-    DropTransfer(transfer_, this);
-    transfer_ = new TTransfer(*stream_, url, expectedStatus, this);
+    auto* transfer = new TTransfer(*stream_, url, expectedStatus, this);
+    transfer->SetAutoDelete(true);
+    transfer_ = transfer;
     // The bytes of either answer: a site that drips its answer shows it.
-    connect(transfer_, &TJob::progress, this, &TJob::progress);
-    if (stage == ArchiveStage) {
-        connect(transfer_, &TTransfer::headersAccepted, this, &TFetchJob::archiveAnnounced);
-        connect(transfer_, &TJob::finished, this, [this](const TFailure& result) {
+    connect(transfer, &TJob::progress, this, &TJob::progress);
+    if (stage == ArchiveStage)
+        connect(transfer, &TTransfer::headersAccepted, this, &TFetchJob::archiveAnnounced);
+    connect(transfer, &TJob::finished, this, [this, transfer, stage](const TFailure& result) {
+        if (transfer != transfer_ || IsFinished())
+            return;
+        transfer_ = nullptr;
+        if (stage == RankingStage)
+            RankingArrived(result);
+        else
             Finish(result);
-            DropTransfer(transfer_, this);
-        });
-    } else {
-        connect(transfer_, &TJob::finished, this, &TFetchJob::RankingArrived);
-    }
+    });
     emit stageStarted(stage);
     // A Cancel in answer to the signal has ended the job already.
-    if (transfer_)
-        transfer_->Start();
+    if (!IsFinished())
+        transfer->Start();
 }
 
 void TFetchJob::RankingArrived(const TFailure& result)
 {
     if (result.Failed()) {
         Finish(result);
-        DropTransfer(transfer_, this);
         return;
     }
     // The ranking answer's first link names the archive; the catalogue must
@@ -70,7 +74,6 @@ void TFetchJob::RankingArrived(const TFailure& result)
     const std::string link = TextBetween(StreamToText(*stream_), "<a href=\"", "\"");
     if (!EqualsNoCase(LastPathSegment(link), file_)) {
         Finish(TFailure::Of(link.empty() ? FailureKind::NoArchiveLink : FailureKind::LinkMismatch));
-        DropTransfer(transfer_, this);
         return;
     }
     // The link is read as a browser reads it on that page: relative to the
@@ -78,7 +81,6 @@ void TFetchJob::RankingArrived(const TFailure& result)
     const std::string archive = ResolveLink(rankingUrl_, link);
     if (const std::string scheme = UrlScheme(archive); scheme != "http" && scheme != "https") {
         Finish(TFailure::Of(FailureKind::LinkScheme, QString::fromStdString(link)));
-        DropTransfer(transfer_, this);
         return;
     }
     StartStage(ArchiveStage, archive, 200);

@@ -3,6 +3,8 @@
 #include "base/job.h"
 #include "net/download_stream.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
@@ -50,8 +52,8 @@ private:
     std::string key_;
     std::string file_;
     std::shared_ptr<TDownloadSTream> stream_;
-    // A child of the job: it goes with it.
-    TTransfer* transfer_ = nullptr;
+    // A child of the job that goes by itself once finished (or with the job).
+    QPointer<TTransfer> transfer_;
 };
 
 } // namespace orvel

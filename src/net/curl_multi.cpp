@@ -49,7 +49,7 @@ TCurlMulti::~TCurlMulti()
     ++depth_;
     for (const auto& [easy, done] : running_)
         curl_multi_remove_handle(multi_, easy);
-    for (const auto& [easy, cleaned] : toRelease_) {
+    for (const auto& [easy, cleaned] : toRemove_) {
         curl_multi_remove_handle(multi_, easy);
         curl_easy_cleanup(easy);
         if (cleaned)
@@ -121,7 +121,7 @@ void TCurlMulti::Add(CURL* easy, std::function<void(CURLcode)> done)
     Act(CURL_SOCKET_TIMEOUT, 0);
 }
 
-void TCurlMulti::Release(CURL* easy, std::function<void()> cleaned)
+void TCurlMulti::Remove(CURL* easy, std::function<void()> cleaned)
 {
     if (!easy)
         return;
@@ -130,7 +130,7 @@ void TCurlMulti::Release(CURL* easy, std::function<void()> cleaned)
         toAdd_.erase(waiting);
     } else if (running_.erase(easy) > 0) {
         if (depth_ > 0) {
-            toRelease_.emplace_back(easy, std::move(cleaned));
+            toRemove_.emplace_back(easy, std::move(cleaned));
             return;
         }
         ++depth_;
@@ -159,8 +159,8 @@ void TCurlMulti::Settle()
 {
     if (depth_ > 0)
         return;
-    const auto releases = std::exchange(toRelease_, {});
-    for (const auto& [easy, cleaned] : releases) {
+    const auto removals = std::exchange(toRemove_, {});
+    for (const auto& [easy, cleaned] : removals) {
         ++depth_;
         curl_multi_remove_handle(multi_, easy);
         --depth_;

@@ -33,7 +33,7 @@ public:
     // Takes easy off (at once, or as soon as curl returns when it runs
     // now), then cleans it up and runs cleaned; done does not run. An easy
     // never added is just cleaned up.
-    void Release(CURL* easy, std::function<void()> cleaned = {});
+    void Remove(CURL* easy, std::function<void()> cleaned = {});
     // curl runs now: one of its callbacks is on the stack.
     bool InCurl() const { return depth_ > 0; }
 
@@ -56,7 +56,7 @@ private:
     std::unordered_map<curl_socket_t, TSocketWatch> sockets_;
     std::unordered_map<CURL*, std::function<void(CURLcode)>> running_;
     std::vector<std::pair<CURL*, std::function<void(CURLcode)>>> toAdd_;
-    std::vector<std::pair<CURL*, std::function<void()>>> toRelease_;
+    std::vector<std::pair<CURL*, std::function<void()>>> toRemove_;
     int depth_ = 0;
     bool settling_ = false;
 };

@@ -192,10 +192,10 @@ TTransfer::~TTransfer()
 void TTransfer::Stop()
 {
     stallTimer_.stop();
-    ReleaseEasy();
+    FreeEasy();
 }
 
-void TTransfer::ReleaseEasy()
+void TTransfer::FreeEasy()
 {
     if (!easy_)
         return;
@@ -205,7 +205,7 @@ void TTransfer::ReleaseEasy()
     TCall* call = call_.release();
     const auto forget = [call] { delete call; };
     if (multi_) {
-        multi_->Release(easy_, forget);
+        multi_->Remove(easy_, forget);
     } else {
         curl_easy_cleanup(easy_);
         forget();
@@ -232,7 +232,7 @@ void TTransfer::Run()
 
 void TTransfer::Request()
 {
-    ReleaseEasy();
+    FreeEasy();
     stream_.Empty();
     refusal_ = {};
     redirect_ = {};
@@ -450,7 +450,7 @@ void TTransfer::Done(CURLcode result)
         Request();
         return;
     }
-    ReleaseEasy();
+    FreeEasy();
     Finish(failure);
 }
 
@@ -471,7 +471,7 @@ void TTransfer::StallTimerTimer()
         failure = TFailure::Of(FailureKind::SlowLookup, QString::fromStdString(host), {}, seconds);
     else
         failure = TFailure::Of(headersDone_ ? FailureKind::Stalled : FailureKind::Silent, {}, {}, seconds);
-    ReleaseEasy();
+    FreeEasy();
     Finish(failure);
 }
 
@@ -581,16 +581,6 @@ TFailure TTransfer::FailureOf(CURLcode result) const
         return TFailure::Of(FailureKind::NetworkError, server,
                             words.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : words);
     }
-}
-
-void DropTransfer(TTransfer*& transfer, QObject* owner)
-{
-    if (!transfer)
-        return;
-    transfer->disconnect(owner);
-    transfer->Cancel();
-    transfer->deleteLater();
-    transfer = nullptr;
 }
 
 } // namespace orvel

@@ -84,7 +84,7 @@ private:
     // What a result of curl's means, said in the user's words.
     TFailure FailureOf(CURLcode result) const;
     std::string HostAndPort() const;
-    void ReleaseEasy();
+    void FreeEasy();
 
     TDownloadSTream& stream_;
     std::string url_;
@@ -116,10 +116,5 @@ private:
     qint64 bodyBytes_ = 0;
     qint64 total_ = -1;
 };
-
-// Stops a transfer its owner no longer waits for and forgets it (null is
-// left alone). It may be the one whose signal runs now: it says nothing
-// more and goes from the event loop.
-void DropTransfer(TTransfer*& transfer, QObject* owner);
 
 } // namespace orvel

@@ -34,7 +34,7 @@ TJobStatus::TJobStatus(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-void TJobStatus::Run(TJob& job, const QString& text)
+void TJobStatus::Show(TJob& job, const QString& text)
 {
     job_ = &job;
     text_ = text;
@@ -47,7 +47,12 @@ void TJobStatus::Run(TJob& job, const QString& text)
         described_ = true;
         ShowText();
     });
-    connect(&job, &TJob::finished, this, [this, &job] {
+    connect(&job, &TJob::stepped, this, [this](const QString& step) {
+        text_ = step;
+        described_ = false;
+        Progress(0, -1);
+    });
+    connect(&job, &TJob::ending, this, [this, &job] {
         disconnect(&job, nullptr, this, nullptr);
         if (job_ == &job) {
             job_ = nullptr;
@@ -55,7 +60,6 @@ void TJobStatus::Run(TJob& job, const QString& text)
         }
     });
     show();
-    job.Start();
 }
 
 void TJobStatus::Progress(qint64 done, qint64 total)

@@ -18,9 +18,9 @@ class TJobStatus : public QWidget {
 public:
     explicit TJobStatus(QWidget* parent = nullptr);
 
-    // Starts job and shows it until it has finished; text says what it does
-    // ("Extracting m00710.lzh").
-    void Run(TJob& job, const QString& text);
+    // Shows job until it has ended; text says what it does ("Extracting
+    // m00710.lzh"). Whoever owns the job starts it.
+    void Show(TJob& job, const QString& text);
     TJob* Job() const { return job_; }
 
     QProgressBar* Bar = nullptr;

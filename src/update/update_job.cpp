@@ -27,7 +27,9 @@ void TUpdateJob::Run()
 
 void TUpdateJob::Stop()
 {
-    DropTransfer(transfer_, this);
+    if (transfer_)
+        transfer_->Cancel();
+    transfer_ = nullptr;
     stream_.Clear();
 }
 
@@ -44,14 +46,19 @@ void TUpdateJob::RequestPage(int page)
 {
     page_ = page;
     receivedBeforePage_ = received_;
-    DropTransfer(transfer_, this);
-    transfer_ = new TTransfer(stream_, ListingUrl(baseUrl_, genre_, page), 200, this);
-    connect(transfer_, &TJob::progress, this, [this](qint64 done, qint64) {
+    auto* transfer = new TTransfer(stream_, ListingUrl(baseUrl_, genre_, page), 200, this);
+    transfer->SetAutoDelete(true);
+    transfer_ = transfer;
+    connect(transfer, &TJob::progress, this, [this](qint64 done, qint64) {
         received_ = receivedBeforePage_ + done;
         emit progress(received_, -1);
     });
-    connect(transfer_, &TJob::finished, this, &TUpdateJob::PageFinished);
-    transfer_->Start();
+    // Only the page asked for last is heard; a cancelled one says nothing.
+    connect(transfer, &TJob::finished, this, [this, transfer](const TFailure& result) {
+        if (transfer == transfer_ && !IsFinished())
+            PageFinished(result);
+    });
+    transfer->Start();
 }
 
 void TUpdateJob::PageFinished(const TFailure& result)

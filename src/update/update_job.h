@@ -4,6 +4,8 @@
 #include "catalogue/catalogue_db.h"
 #include "net/download_stream.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,8 +63,8 @@ private:
     // portal, maintenance) must not replace the catalogue with nothing.
     bool listingSeen_ = false;
     TDownloadSTream stream_;
-    // A child of the job: it goes with it.
-    TTransfer* transfer_ = nullptr;
+    // A child of the job that goes by itself once finished (or with the job).
+    QPointer<TTransfer> transfer_;
 };
 
 } // namespace orvel

@@ -178,7 +178,8 @@ TEST(CatalogueFinder, ShownRecordsFollowTheCatalogueItsSortAndItsMarks)
     // A new catalogue is found in at once.
     TOrvelDatabase merged;
     merged.LoadFromText(",,Echo,Game,Ann,2008/01/02,\"  1:23\",\" 4\",\"  12\",\"   5\",e.lzh\r\n");
-    state.Replace(merged, {});
+    TFailure newPieces;
+    state.Replace(merged, {}, newPieces);
     state.ShowMatching("ann", Title, true);
     EXPECT_THAT(ShownFiles(state), ElementsAre("e.lzh"));
 }

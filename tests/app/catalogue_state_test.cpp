@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -156,7 +157,9 @@ TEST(CatalogueState, ReplaceSavesBothCopies)
     downloaded.LoadFromText(Line("", "   2", "b.lzh") + Line("", "   1", "a.lzh"));
     f.state.CarryMarksOver(downloaded);
     EXPECT_THAT(Column(downloaded, File), ElementsAre("gone.lzh", "b.lzh", "a.lzh"));
-    f.state.Replace(downloaded, {"b.lzh"});
+    TFailure newPieces;
+    EXPECT_FALSE(f.state.Replace(downloaded, {"b.lzh"}, newPieces).Failed());
+    EXPECT_FALSE(newPieces.Failed());
     EXPECT_THAT(Column(f.state.MasterDatabase(), File), ElementsAre("gone.lzh", "b.lzh", "a.lzh"));
     const std::string text = f.state.MasterDatabase().ToText();
     EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()), text);
@@ -177,12 +180,32 @@ TEST(CatalogueState, ReplaceSavesBothCopies)
     EXPECT_FALSE(next.ShowsNewPieces());
     EXPECT_EQ(next.DisplayDatabase().Count(), 3);
 
-    // A copy that cannot be written is an error; the first one is written.
+    // A new-pieces file that cannot be put in place (a folder stands at its
+    // name) is no failure of the update: the catalogue is replaced, and no
+    // file tells of another update's new pieces.
+    QFile::remove(f.state.NewPiecesFileName());
+    ASSERT_TRUE(QDir().mkpath(f.state.NewPiecesFileName()));
+    TOrvelDatabase again;
+    again.LoadFromText(Line("", "   3", "c.lzh") + Line("", "   1", "a.lzh"));
+    EXPECT_FALSE(f.state.Replace(again, {"c.lzh"}, newPieces).Failed());
+    EXPECT_EQ(newPieces.kind, FailureKind::WriteFailed);
+    EXPECT_EQ(newPieces.subject, f.state.NewPiecesFileName());
+    EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()), again.ToText());
+    EXPECT_EQ(ReadFile((f.state.DataDir() + "orveldatabase.csv").toStdString()), again.ToText());
+    EXPECT_THAT(f.state.NewPieces(), ElementsAre());
+    ASSERT_TRUE(QDir(f.state.NewPiecesFileName()).removeRecursively());
+
+    // A copy that cannot be written fails the replacement, which then
+    // changes nothing: neither the file it could write nor the catalogue.
+    const std::string before = f.state.MasterDatabase().ToText();
     QDir(f.state.DataDir()).removeRecursively();
     TOrvelDatabase smaller;
     smaller.LoadFromText(Line("", "   1", "a.lzh"));
-    EXPECT_THROW(f.state.Replace(smaller, {}), TOrvelError);
-    EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()), smaller.ToText());
+    const TFailure failed = f.state.Replace(smaller, {}, newPieces);
+    EXPECT_EQ(failed.kind, FailureKind::WriteFailed);
+    EXPECT_EQ(Reason(failed), "cannot write " + f.state.DataDir() + "orveldatabase.csv: its folder does not exist");
+    EXPECT_EQ(ReadFile(f.state.DatabaseFileName().toStdString()), before);
+    EXPECT_EQ(f.state.MasterDatabase().ToText(), before);
 }
 
 } // namespace

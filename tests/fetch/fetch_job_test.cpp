@@ -153,8 +153,8 @@ TEST(FetchJob, TheLinkIsReadAgainstTheRankingsAddress)
          FailureKind::None},
         {"the scheme in capitals", "HTTP://" + archives.HostAndPort() + "/a/M00003.LZH", true, "/a/M00003.LZH",
          FailureKind::None},
-        {"another scheme", "ftp://" + archives.HostAndPort() + "/archives/m00003.lzh", true, "",
-         FailureKind::LinkScheme},
+        // A host no lookup finds: nothing may be asked of it, whatever reads it.
+        {"another scheme", "ftp://orvel-archives.invalid/archives/m00003.lzh", true, "", FailureKind::LinkScheme},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

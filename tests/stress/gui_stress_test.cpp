@@ -1365,7 +1365,7 @@ private:
                 return; // let it run a while
             const QString stage =
                 QStringLiteral("%1, %2").arg(qobject_cast<TDownloadDatabaseDialog*>(dialog) ? "update" : "fetch",
-                                             dialog->StartTimer->isActive() ? "before its task" : "during its task");
+                                             !dialog->JobStarted() ? "before its task" : "during its task");
             switch (e->choice / 4 % 4) {
             case 0: {
                 QPushButton* cancel = dialog->CancelButton;

@@ -148,6 +148,7 @@ TTestWindow StartWindow()
     TTestWindow window;
     window.form = std::make_unique<TOrvelPlayerForm>();
     TOrvelPlayerForm* form = window.form.get();
+    form->FormCreate();
     window.downloadDatabase = std::make_unique<TDownloadDatabaseDialog>(form);
     window.downloadLzh = std::make_unique<TDownloadLzhDialog>(form);
     window.search = std::make_unique<TSearchDialog>(form);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/PlayerForm.h"
+#include "app/forms/player_seam.h"
 #include "app/forms/catalogue_list.h"
 #include "app/forms/file_list_box.h"
 #include "app/forms/player_menus.h"

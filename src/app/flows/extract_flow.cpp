@@ -1,36 +1,31 @@
 #include "app/flows/extract_flow.h"
 
-#include "app/catalogue_state.h"
 #include "app/flows/flow_window.h"
 #include "app/flows/job_factory.h"
 #include "app/status_texts.h"
 #include "base/job.h"
 #include "base/utf8_text.h"
 
+#include <QFileInfo>
+
 namespace orvel {
 
-TExtractFlow::TExtractFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, QObject* parent)
-    : TFlow(parent), window_(window), state_(state), jobs_(jobs)
+TExtractFlow::TExtractFlow(TFlowWindow& window, TJobFactory& jobs, QObject* parent)
+    : TFlow(parent), window_(window), jobs_(jobs)
 {
 }
 
 TExtractFlow::~TExtractFlow() = default;
 
-void TExtractFlow::Start(const std::string& file)
+void TExtractFlow::Start(const TPiece& piece)
 {
-    if (file.empty() || !state_.HasArchive(file))
+    if (piece.archive.isEmpty() || !QFileInfo(piece.archive).isFile())
         return;
     Begin();
-    file_ = file;
-    folder_ = state_.MusicFolderFor(file);
-    // A name that would lead out of mus/ gets no folder.
-    if (folder_ == QStringLiteral(".")) {
-        Extracted(TFailure::Of(FailureKind::NoFolder));
-        return;
-    }
-    job_ = jobs_.Extract(state_.ArchivePath(file), folder_);
-    window_.ShowBackgroundJob(*job_, QStringLiteral("Extracting %1").arg(FromUtf8(file)));
-    connect(job_.get(), &TJob::finished, this, &TExtractFlow::Extracted);
+    piece_ = piece;
+    job_ = jobs_.Extract(piece_.archive, piece_.folder).release();
+    connect(job_, &TJob::finished, this, &TExtractFlow::Extracted);
+    Launch(window_, *job_, TJobView::StatusBar, tr("Extracting %1").arg(FromUtf8(piece_.file)));
 }
 
 void TExtractFlow::Cancel()
@@ -41,14 +36,14 @@ void TExtractFlow::Cancel()
 
 void TExtractFlow::Extracted(const TFailure& result)
 {
-    if (job_)
-        job_.release()->deleteLater();
     if (result.Failed()) {
-        window_.ShowStatus(ExtractFailedText(file_), Reason(result));
+        if (result.kind == FailureKind::Error)
+            window_.ReportError(result.detail);
+        window_.ShowStatus(Failed(ExtractFailedText(piece_.file), result));
     }
     // The piece's folder is shown with its row selected, also when the user
     // moved to another row meanwhile: this is the piece the user asked for.
-    window_.ShowPiece(file_, folder_);
+    window_.ShowPiece(piece_.file, piece_.folder);
     End();
 }
 

@@ -1,19 +1,20 @@
 #include "app/flows/fetch_flow.h"
 
 #include "app/catalogue_state.h"
-#include "app/flows/extract_flow.h"
 #include "app/flows/flow_window.h"
 #include "app/flows/job_factory.h"
 #include "app/flows/site_address.h"
 #include "app/status_texts.h"
 #include "base/utf8_text.h"
 #include "fetch/fetch_job.h"
+#include "fetch/store_piece_job.h"
+
+#include <QFileInfo>
 
 namespace orvel {
 
-TFetchFlow::TFetchFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, TExtractFlow& extract,
-                       QObject* parent)
-    : TFlow(parent), window_(window), state_(state), jobs_(jobs), extract_(extract)
+TFetchFlow::TFetchFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, QObject* parent)
+    : TFlow(parent), window_(window), state_(state), jobs_(jobs)
 {
 }
 
@@ -22,52 +23,38 @@ TFetchFlow::~TFetchFlow() = default;
 void TFetchFlow::Start(const TPiece& piece, bool force, const std::string& rankingBaseUrl)
 {
     piece_ = piece;
-    const std::string& file = piece_.file;
-    const QString archive = state_.ArchivePath(file);
-    if (archive.isEmpty()) {
-        window_.ShowStatus(DownloadFailedText(file));
+    if (piece_.archive.isEmpty()) {
+        window_.ShowStatus(
+            Failed(DownloadFailedText(piece_.file), TFailure::Of(FailureKind::UnsafeName, FromUtf8(piece_.file))));
         return;
     }
-    if (!force && state_.HasArchive(file))
+    if (!force && QFileInfo(piece_.archive).isFile())
         return;
     Begin();
     if (const TFailure problem = SiteAddressFailure(rankingBaseUrl); problem.Failed()) {
         Fail(problem);
         return;
     }
-    window_.ShowStatus(DownloadStartedText());
-    state_.SetMark(file, StateDownloading);
-    fetch_ = jobs_.Fetch(rankingBaseUrl, piece_.number, file);
-    window_.ShowFetchJob(*fetch_);
-    connect(fetch_.get(), &TJob::finished, this, &TFetchFlow::Fetched);
+    window_.ShowStatus(Told(DownloadStartedText()));
+    state_.SetMark(piece_.file, StateDownloading);
+    fetch_ = jobs_.Fetch(rankingBaseUrl, piece_.number, piece_.file).release();
+    connect(fetch_, &TJob::finished, this, &TFetchFlow::Fetched);
+    Launch(window_, *fetch_, TJobView::ArchiveDialog);
 }
 
 void TFetchFlow::Cancel()
 {
-    if (save_)
-        save_->Cancel();
+    if (store_)
+        store_->Cancel();
     else if (fetch_)
         fetch_->Cancel();
-    else
-        extract_.Cancel();
-}
-
-void TFetchFlow::Release()
-{
-    // The job may be the one whose signal runs now; the archive's bytes go
-    // with it.
-    if (fetch_)
-        fetch_.release()->deleteLater();
-    if (save_)
-        save_.release()->deleteLater();
 }
 
 void TFetchFlow::Fail(const TFailure& failure)
 {
-    Release();
     if (failure.kind == FailureKind::Error)
         window_.ReportError(failure.detail);
-    window_.ShowStatus(DownloadFailedText(piece_.file), Reason(failure));
+    window_.ShowStatus(Failed(DownloadFailedText(piece_.file), failure));
     // "+" while an archive is there (a failed force download keeps the old
     // one), "" when none is.
     state_.MarkFromDisk(piece_.file);
@@ -86,30 +73,30 @@ void TFetchFlow::Fetched(const TFailure& result)
         Fail(result);
         return;
     }
-    // Replaced atomically: a failed or cancelled save keeps the archive
-    // that was there.
-    save_ = jobs_.Save(fetch_->Archive(), state_.ArchivePath(piece_.file), FromUtf8(piece_.file));
-    fetch_.release()->deleteLater();
-    window_.ShowBackgroundJob(*save_, QStringLiteral("Saving %1").arg(FromUtf8(piece_.file)));
-    connect(save_.get(), &TJob::finished, this, &TFetchFlow::Saved);
+    store_ = new TStorePieceJob(jobs_, fetch_->Archive(), piece_);
+    connect(store_, &TStorePieceJob::saved, this, [this] {
+        window_.ShowStatus(Told(DownloadSucceededText(piece_.file)));
+        state_.SetMark(piece_.file, StateDownloaded);
+    });
+    connect(store_, &TJob::finished, this, &TFetchFlow::Stored);
+    Launch(window_, *store_, TJobView::StatusBar, tr("Saving %1").arg(FromUtf8(piece_.file)));
 }
 
-void TFetchFlow::Saved(const TFailure& result)
+void TFetchFlow::Stored(const TFailure& result)
 {
-    if (result.Failed()) {
+    if (!store_->Saved()) {
         Fail(result);
         return;
     }
-    Release();
-    window_.ShowStatus(DownloadSucceededText(piece_.file));
-    state_.SetMark(piece_.file, StateDownloaded);
-    connect(
-        &extract_, &TFlow::finished, this, [this] { End(); }, Qt::SingleShotConnection);
-    extract_.Start(piece_.file);
-    if (!extract_.IsRunning()) {
-        disconnect(&extract_, &TFlow::finished, this, nullptr);
-        End();
+    if (result.Failed()) {
+        if (result.kind == FailureKind::Error)
+            window_.ReportError(result.detail);
+        window_.ShowStatus(Failed(ExtractFailedText(piece_.file), result));
     }
+    // The piece's folder is shown with its row selected, also when the user
+    // moved to another row meanwhile: this is the piece the user asked for.
+    window_.ShowPiece(piece_.file, piece_.folder);
+    End();
 }
 
 } // namespace orvel

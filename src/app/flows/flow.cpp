@@ -1,6 +1,23 @@
 #include "app/flows/flow.h"
 
+#include "base/job.h"
+
+#include <QTimer>
+
+#include <chrono>
+
 namespace orvel {
+
+void TFlow::Launch(TFlowWindow& window, TJob& job, TJobView view, const QString& text)
+{
+    job.setParent(this);
+    job.SetAutoDelete(true);
+    window.Track(job, view, text);
+    if (view == TJobView::StatusBar)
+        job.Start();
+    else
+        QTimer::singleShot(std::chrono::milliseconds(100), &job, &TJob::Start);
+}
 
 bool TFlowRunner::Run(TFlow& flow, const std::function<void()>& start)
 {

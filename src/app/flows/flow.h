@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/flows/flow_window.h"
+
 #include <QObject>
 
 #include <functional>
 
 namespace orvel {
+
+class TJob;
 
 // What one user command sets going (an update, a fetch, an extraction, a
 // start of Muse): it takes what it acts on when it starts, runs on the
@@ -25,6 +29,13 @@ signals:
     void finished();
 
 protected:
+    // Hands job, which the flow owns from now on, to window to be shown as
+    // view says, and starts it once it is shown: a dialog 100 ms after it
+    // opened, as the user has always seen it on screen before the site is
+    // asked anything; the status bar at once. The job goes by itself once
+    // finished; connect to it before.
+    void Launch(TFlowWindow& window, TJob& job, TJobView view, const QString& text = {});
+
     void Begin()
     {
         running_ = true;

@@ -7,9 +7,15 @@
 
 namespace orvel {
 
-class TFetchJob;
 class TJob;
-class TUpdateJob;
+struct TStatus;
+
+// How the window shows a job a flow hands it.
+enum class TJobView {
+    UpdateDialog,  // the catalogue update's dialog (a TUpdateJob)
+    ArchiveDialog, // the archive download dialog (a TFetchJob)
+    StatusBar,     // the status bar, with progress and Cancel, the window free to use
+};
 
 // What a flow asks of the main window: the status line, the dialogs and the
 // status bar that show its jobs, questions and messages, the file pane, and
@@ -18,23 +24,19 @@ class TFlowWindow {
 public:
     virtual ~TFlowWindow() = default;
 
-    // Shows text in the status line; detail, shown beside it: why a step
-    // failed, in plain words, or what it did.
-    virtual void ShowStatus(const QString& text, const QString& detail = {}) = 0;
+    // Shows a text in the status line.
+    virtual void ShowStatus(const TStatus& status) = 0;
 
-    // Shows a job in the window's dialog for it, which starts the job once
-    // it is on screen, cancels it on the user's word and closes when the
-    // job has finished (before the flow hears of it).
-    virtual void ShowUpdateJob(TUpdateJob& job) = 0;
-    virtual void ShowFetchJob(TFetchJob& job) = 0;
-    // Starts a job shown in the status bar, with its progress and a Cancel
-    // button, while the window stays free to use.
-    virtual void ShowBackgroundJob(TJob& job, const QString& text) = 0;
+    // Shows job until it has ended, as view says (text: what a job in the
+    // status bar does); the user's Cancel there cancels it. The window
+    // never starts a job: the flow does, once it is shown.
+    virtual void Track(TJob& job, TJobView view, const QString& text = {}) = 0;
 
     // Asks a yes-or-no question, No the default unless yesByDefault; answer
-    // runs with the user's answer. name: the question's object name.
-    virtual void Ask(const QString& name, const QString& question, std::function<void(bool yes)> answer,
-                     bool yesByDefault = false) = 0;
+    // runs with the user's answer, once. name: the question's object name.
+    // Returns what withdraws the question while it is open, answering No.
+    virtual std::function<void()> Ask(const QString& name, const QString& question,
+                                      std::function<void(bool yes)> answer, bool yesByDefault = false) = 0;
     // Tells the user message; closed runs once the box is closed.
     virtual void Tell(const QString& message, std::function<void()> closed) = 0;
     // The program's standard error report.

@@ -1,29 +1,19 @@
 #pragma once
 
-#include <QString>
+#include "fetch/piece_jobs.h"
 
 #include <memory>
 #include <string>
 
 namespace orvel {
 
-class TDownloadSTream;
-class TFetchJob;
-class TJob;
 class TUpdateJob;
 
-// Makes the jobs the flows run. The program's makes the real ones; a test
-// gives the flows jobs of its own.
-class TJobFactory {
+// Makes the jobs the flows run: the update besides a piece's. The
+// program's makes the real ones; a test gives the flows jobs of its own.
+class TJobFactory : public TPieceJobs {
 public:
-    virtual ~TJobFactory() = default;
     virtual std::unique_ptr<TUpdateJob> Update(const std::string& catalogueBaseUrl);
-    virtual std::unique_ptr<TFetchJob> Fetch(const std::string& rankingBaseUrl, const std::string& number,
-                                             const std::string& file);
-    // name: the archive's file name, for the reason of a failure.
-    virtual std::unique_ptr<TJob> Save(std::shared_ptr<const TDownloadSTream> bytes, const QString& path,
-                                       const QString& name);
-    virtual std::unique_ptr<TJob> Extract(const QString& archivePath, const QString& folder);
 };
 
 } // namespace orvel

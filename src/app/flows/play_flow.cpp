@@ -110,14 +110,14 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
     const QString name = QFileInfo(score).fileName();
     const TMuseLaunch launch = MuseLaunchFor(musePath, options, score, FindWine(), JapaneseUtf8Locale());
     if (!launch.problem.isEmpty()) {
-        window_.ShowStatus(CannotPlayText(name, launch.problem));
+        window_.ShowStatus(Trouble(CannotPlayText(name, launch.problem)));
         return;
     }
     Begin();
-    window_.ShowStatus(PlayingText(name));
+    window_.ShowStatus(Told(PlayingText(name)));
     const auto output = std::make_shared<TPlayerOutput>();
     if (!output->Open()) {
-        window_.ShowStatus(MuseDidNotStartText(QString::fromLocal8Bit(std::strerror(errno))));
+        window_.ShowStatus(Trouble(MuseDidNotStartText(QString::fromLocal8Bit(std::strerror(errno)))));
         End();
         return;
     }
@@ -150,7 +150,7 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
     const QPointer<TPlayFlow> flow(this);
     const auto tell = [flow](const QString& text) {
         if (flow)
-            flow->window_.ShowStatus(text);
+            flow->window_.ShowStatus(Trouble(text));
     };
     auto* poll = new QTimer(process);
     poll->setInterval(OutputPollMs);
@@ -168,7 +168,7 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
                     return;
                 const QString why = process->errorString();
                 process->deleteLater();
-                window_.ShowStatus(MuseDidNotStartText(why));
+                window_.ShowStatus(Trouble(MuseDidNotStartText(why)));
                 window_.ReportError(QStringLiteral("Unable to run \"%1\": %2")
                                         .arg(QString::fromStdString(
                                                  MuseCommandLine(musePath.toStdString(), options, score.toStdString())),

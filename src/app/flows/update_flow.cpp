@@ -5,7 +5,6 @@
 #include "app/flows/job_factory.h"
 #include "app/flows/site_address.h"
 #include "app/status_texts.h"
-#include "base/orvel_error.h"
 #include "catalogue/site_urls.h"
 #include "update/update_job.h"
 
@@ -27,15 +26,14 @@ void TUpdateFlow::Start(const std::string& catalogueBaseUrl)
 {
     Begin();
     baseUrl_ = catalogueBaseUrl;
-    demoSiteSilent_ = false;
     if (const TFailure problem = SiteAddressFailure(baseUrl_); problem.Failed()) {
         Fail(problem);
         return;
     }
-    window_.ShowStatus(UpdateStartedText());
-    job_ = jobs_.Update(baseUrl_);
-    window_.ShowUpdateJob(*job_);
-    connect(job_.get(), &TJob::finished, this, &TUpdateFlow::Downloaded);
+    window_.ShowStatus(Told(UpdateStartedText()));
+    job_ = jobs_.Update(baseUrl_).release();
+    connect(job_, &TJob::finished, this, &TUpdateFlow::Downloaded);
+    Launch(window_, *job_, TJobView::UpdateDialog);
 }
 
 void TUpdateFlow::Cancel()
@@ -44,23 +42,17 @@ void TUpdateFlow::Cancel()
         job_->Cancel();
 }
 
-void TUpdateFlow::Release()
-{
-    // The job may be the one whose signal runs now.
-    if (job_)
-        job_.release()->deleteLater();
-}
-
 void TUpdateFlow::Fail(const TFailure& failure)
 {
-    Release();
+    downloaded_.Clear();
     if (failure.kind == FailureKind::Error)
         window_.ReportError(failure.detail);
-    window_.ShowStatus(UpdateFailedText(), Reason(failure));
+    window_.ShowStatus(Failed(UpdateFailedText(), failure));
+    End();
     // A first start points at the local demo site, which most people do
     // not run: the window then leads to the site's setting.
-    demoSiteSilent_ = baseUrl_ == DefaultSiteBaseUrl && failure.SiteUnreachable();
-    End();
+    if (baseUrl_ == DefaultSiteBaseUrl && failure.SiteUnreachable())
+        emit demoSiteSilent();
 }
 
 void TUpdateFlow::Downloaded(const TFailure& result)
@@ -69,13 +61,13 @@ void TUpdateFlow::Downloaded(const TFailure& result)
         Fail(result);
         return;
     }
-    window_.ShowStatus(UpdateProcessingText());
-    TOrvelDatabase& downloaded = job_->Records();
+    window_.ShowStatus(Told(UpdateProcessingText()));
+    downloaded_ = std::move(job_->Records());
     // A site that lost most of its pages would take most of the catalogue
     // with it: the user decides. The listing's own pieces count, not the
     // downloaded ones the catalogue keeps whatever the site lists.
-    const int listed = downloaded.Count();
-    state_.CarryMarksOver(downloaded);
+    const int listed = downloaded_.Count();
+    state_.CarryMarksOver(downloaded_);
     const int current = state_.MasterDatabase().Count();
     if (2LL * listed >= current) {
         ReplaceCatalogue();
@@ -96,7 +88,6 @@ void TUpdateFlow::Downloaded(const TFailure& result)
 
 void TUpdateFlow::ReplaceCatalogue()
 {
-    const TOrvelDatabase& downloaded = job_->Records();
     // What changed, told with the success: pieces the catalogue did not
     // have, and pieces it loses.
     std::unordered_set<std::string_view> before;
@@ -104,27 +95,31 @@ void TUpdateFlow::ReplaceCatalogue()
         before.insert(state_.MasterDatabase().GetRecord(i).GetField(File));
     std::unordered_set<std::string_view> after;
     std::vector<std::string> added;
-    for (int i = 0; i < downloaded.Count(); ++i) {
-        const std::string_view file = downloaded.GetRecord(i).GetField(File);
+    for (int i = 0; i < downloaded_.Count(); ++i) {
+        const std::string_view file = downloaded_.GetRecord(i).GetField(File);
         if (after.insert(file).second && !before.count(file))
             added.emplace_back(file);
     }
     const int gone = static_cast<int>(
         std::count_if(before.begin(), before.end(), [&](std::string_view f) { return !after.count(f); }));
-    const QString changes = UpdateChangesText(static_cast<int>(added.size()), gone);
-    try {
-        state_.Replace(downloaded, std::move(added));
-    } catch (const TOrvelError& e) {
-        // The catalogue in memory is the new one; a file that could not be
-        // written is reported, and the list keeps its rows.
-        Release();
-        window_.ReportError(QString::fromUtf8(e.what()));
-        End();
+    const int addedCount = static_cast<int>(added.size());
+    TFailure newPieces;
+    if (const TFailure failed = state_.Replace(downloaded_, std::move(added), newPieces); failed.Failed()) {
+        // Nothing has changed: the catalogue, the list and the files are as
+        // they were.
+        window_.ReportError(Reason(failed));
+        Fail(failed);
         return;
     }
-    Release();
+    downloaded_.Clear();
     window_.RestoreDatabase();
-    window_.ShowStatus(UpdateSucceededText(), changes);
+    TStatus success = Told(UpdateSucceededText(), UpdateChangesText(addedCount, gone));
+    if (addedCount > 0 && !newPieces.Failed())
+        success.click = TStatusClick::NewPieces;
+    // The update is done whatever becomes of the list of its new pieces.
+    if (newPieces.Failed())
+        success.detail += QStringLiteral("; the new pieces are not kept: ") + Reason(newPieces);
+    window_.ShowStatus(success);
     End();
 }
 

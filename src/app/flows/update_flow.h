@@ -2,8 +2,10 @@
 
 #include "app/flows/flow.h"
 #include "base/failure.h"
+#include "catalogue/catalogue_db.h"
 
-#include <memory>
+#include <QPointer>
+
 #include <string>
 
 namespace orvel {
@@ -17,8 +19,8 @@ class TUpdateJob;
 // an update job shown in the update dialog; then the marks are carried
 // over, the catalogue is replaced and saved twice, and the whole list shown
 // again. A failed or cancelled run, or a site whose pages hold no listing,
-// changes nothing; a catalogue less than half the size of the current one
-// is asked for.
+// changes nothing; so does a save that fails, which says which file and
+// why. A catalogue less than half the size of the current one is asked for.
 class TUpdateFlow : public TFlow {
     Q_OBJECT
 public:
@@ -27,21 +29,24 @@ public:
 
     void Start(const std::string& catalogueBaseUrl);
     void Cancel() override;
-    // The last run failed against the demo site, which gave no answer.
-    bool DemoSiteSilent() const { return demoSiteSilent_; }
+
+signals:
+    // The update failed against the demo site, which gave no answer: the
+    // window leads the user to the site's setting.
+    void demoSiteSilent();
 
 private:
     void Downloaded(const TFailure& result);
     void Fail(const TFailure& failure);
     void ReplaceCatalogue();
-    void Release();
 
     TFlowWindow& window_;
     TCatalogueState& state_;
     TJobFactory& jobs_;
     std::string baseUrl_;
-    std::unique_ptr<TUpdateJob> job_;
-    bool demoSiteSilent_ = false;
+    QPointer<TUpdateJob> job_;
+    // The job's catalogue, taken when it has finished.
+    TOrvelDatabase downloaded_;
 };
 
 } // namespace orvel

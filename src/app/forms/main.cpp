@@ -15,8 +15,11 @@ int main(int argc, char** argv)
     TOrvelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvelPlayer"));
 
-    // The forms, each once for the whole run, the main window first.
+    // The forms, each once for the whole run, the main window first; its
+    // start-up runs before the dialogs, which read their stored positions
+    // from the settings file it finds.
     auto playerForm = std::make_unique<TOrvelPlayerForm>();
+    const bool started = playerForm->FormCreate();
     auto downloadDatabaseDialog = std::make_unique<TDownloadDatabaseDialog>(playerForm.get());
     auto downloadLzhDialog = std::make_unique<TDownloadLzhDialog>(playerForm.get());
     auto searchDialog = std::make_unique<TSearchDialog>(playerForm.get());
@@ -26,7 +29,7 @@ int main(int argc, char** argv)
                                versionDialog.get(), siteDialog.get()});
 
     int result = 0;
-    if (!playerForm->StartupCancelled()) {
+    if (started) {
         playerForm->show();
         result = QApplication::exec();
     }

@@ -20,8 +20,8 @@ public:
     explicit TDownloadLzhDialog(QWidget* parent = nullptr);
     ~TDownloadLzhDialog() override;
 
-    // Opens the dialog over job, which it starts once it is on screen; the
-    // dialog closes when the job has finished (Ok, Cancel or Abort).
+    // Opens the dialog over job until it has ended (Ok, Cancel or Abort);
+    // whoever owns the job starts it.
     void Execute(TFetchJob& job);
 
     QLabel* MessageLabel = nullptr;

@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace orvel {
 
@@ -20,9 +19,6 @@ TDownloadDialog::TDownloadDialog(QWidget* parent, const char* section, const QSt
     CancelButton->setDefault(true);
     connect(CancelButton, &QPushButton::clicked, this, &TDownloadDialog::CancelButtonClick);
 
-    StartTimer = MakeTimer(this, "StartTimer", 100, true);
-    connect(StartTimer, &QTimer::timeout, this, &TDownloadDialog::StartTimerTimer);
-
     CancelButton->setFocus();
     LoadStoredPosition(*this, section_);
 }
@@ -35,25 +31,15 @@ void TDownloadDialog::FormDestroy()
 void TDownloadDialog::ShowJob(TJob& job)
 {
     job_ = &job;
-    // Connected before whoever started the job hears of its end, so the
-    // dialog's result is set by then.
-    connect(&job, &TJob::finished, this, &TDownloadDialog::JobFinished);
+    // The job's end closes the dialog before its owner hears of it.
+    connect(&job, &TJob::ending, this, &TDownloadDialog::JobFinished);
     setResult(0);
-    StartTimer->start();
     CancelButton->setFocus();
     open();
 }
 
-void TDownloadDialog::StartTimerTimer()
-{
-    StartTimer->stop();
-    if (job_)
-        job_->Start();
-}
-
 void TDownloadDialog::JobFinished()
 {
-    StartTimer->stop();
     const TFailure result = job_ ? job_->Result() : TFailure::Of(FailureKind::Cancelled);
     if (job_)
         disconnect(job_, nullptr, this, nullptr);

@@ -6,18 +6,16 @@
 #include <QPointer>
 
 class QPushButton;
-class QTimer;
 
 namespace orvel {
 
 // A dialog that shows one download job. It opens window-modal over its
-// parent and starts the job on its start timer's single tick, 100 ms later,
-// once it is on screen; it closes itself when the job has finished, with Ok,
-// Cancel or Abort. Cancel is both the default and the cancel button, so
-// Enter and Esc press it; it cancels the job, at any moment (a press before
-// the job starts means it never starts). The close box never interrupts a
-// job. The dialog keeps its screen position in its own section of the
-// settings file.
+// parent and closes itself when the job has ended, with Ok, Cancel or
+// Abort; whoever owns the job starts it. Cancel is both the default and the
+// cancel button, so Enter and Esc press it; it cancels the job, at any
+// moment (a press before the job starts means it never starts). The close
+// box never interrupts a job. The dialog keeps its screen position in its
+// own section of the settings file.
 class TDownloadDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,8 +25,11 @@ public:
     // Writes the dialog's position; called once at program end.
     void FormDestroy();
 
+    // The job shown has begun its work (its owner starts it once the
+    // dialog is on screen).
+    bool JobStarted() const { return job_ && job_->IsStarted(); }
+
     QPushButton* CancelButton = nullptr;
-    QTimer* StartTimer = nullptr;
 
 protected:
     // section: the settings section of the position; cancelLeft, cancelTop:
@@ -36,14 +37,13 @@ protected:
     TDownloadDialog(QWidget* parent, const char* section, const QString& caption, QSize size, int cancelLeft,
                     int cancelTop);
 
-    // Opens the dialog over job, which it starts on the start timer's tick.
+    // Opens the dialog over job until it has ended.
     void ShowJob(TJob& job);
 
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void StartTimerTimer();
     void CancelButtonClick();
     void JobFinished();
 

@@ -45,23 +45,31 @@ void TDownloadDatabaseDialog::Execute(TUpdateJob& job)
         GenreLabels[k]->setText(FromUtf8(GenreNames[k]));
     }
     job_ = &job;
-    arrivedGenre_ = -1;
+    repainted_.invalidate();
+    repaintedGenre_ = -1;
     connect(&job, &TUpdateJob::genreStarted, this, [this](int genre) {
         MarkLabels[static_cast<std::size_t>(genre)]->setText(QStringLiteral(">"));
         ShowProgress(genre, BytesText(0));
         DisplayTimer->start();
     });
     connect(&job, &TUpdateJob::pageArrived, this, [this](int genre, qint64 bytes) {
-        arrivedGenre_ = genre;
-        arrivedBytes_ = bytes;
+        // Shown while the page is parsed, which happens on this thread at
+        // once: painted now, though not more often than the eye can follow,
+        // since pages may come a thousand times a second.
+        ShowProgress(genre, BytesText(bytes) + QStringLiteral(" (Parsing ...)"));
+        QLabel* label = GenreLabels[static_cast<std::size_t>(genre)];
+        if (!repainted_.isValid() || repainted_.hasExpired(RepaintMs) || genre != repaintedGenre_) {
+            label->repaint();
+            repainted_.start();
+            repaintedGenre_ = genre;
+        }
     });
     connect(&job, &TUpdateJob::genreDone, this, [this](int genre) {
         DisplayTimer->stop();
-        arrivedGenre_ = -1;
         MarkLabels[static_cast<std::size_t>(genre)]->setText(QStringLiteral("v"));
         ShowProgress(genre, QString());
     });
-    connect(&job, &TJob::finished, DisplayTimer, &QTimer::stop);
+    connect(&job, &TJob::ending, DisplayTimer, &QTimer::stop);
     ShowJob(job);
 }
 
@@ -73,12 +81,8 @@ void TDownloadDatabaseDialog::ShowProgress(int genre, const QString& suffix)
 
 void TDownloadDatabaseDialog::DisplayTimerTimer()
 {
-    if (arrivedGenre_ >= 0) {
-        ShowProgress(arrivedGenre_, BytesText(arrivedBytes_) + QStringLiteral(" (Parsing ...)"));
-        arrivedGenre_ = -1;
-    } else if (job_) {
+    if (job_)
         ShowProgress(job_->GenreIndex(), BytesText(job_->ReceivedBytes()));
-    }
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 #include "net/forms/download_dialog.h"
 #include "update/update_job.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <array>
@@ -13,19 +14,19 @@ class QLabel;
 namespace orvel {
 
 // Shows the catalogue update: a line per genre with its mark ("", ">"
-// while it is fetched, "v" when done) and the bytes received so far, shown
-// every 500 ms while the genre's pages arrive: the last page that arrived
-// since the previous tick, with "(Parsing ...)", or else the bytes so far.
-// Pages may come a thousand times a second; a label changed for each would
-// repaint the dialog for each.
+// while it is fetched, "v" when done) and the bytes received so far, every
+// 500 ms while the genre's pages arrive, and with "(Parsing ...)" while a
+// page that has arrived is parsed. Pages may come a thousand times a
+// second: the label is painted at once for a genre's first page and then
+// at most every 100 ms.
 class TDownloadDatabaseDialog : public TDownloadDialog {
     Q_OBJECT
 public:
     explicit TDownloadDatabaseDialog(QWidget* parent = nullptr);
     ~TDownloadDatabaseDialog() override;
 
-    // Opens the dialog over job, which it starts once it is on screen; the
-    // dialog closes when the job has finished (Ok, Cancel or Abort).
+    // Opens the dialog over job until it has ended (Ok, Cancel or Abort);
+    // whoever owns the job starts it.
     void Execute(TUpdateJob& job);
 
     QTimer* DisplayTimer = nullptr;
@@ -36,10 +37,12 @@ private:
     void DisplayTimerTimer();
     void ShowProgress(int genre, const QString& suffix);
 
+    static constexpr int RepaintMs = 100;
+
     QPointer<TUpdateJob> job_;
-    // The last page that arrived since the display timer's last tick.
-    int arrivedGenre_ = -1;
-    qint64 arrivedBytes_ = 0;
+    // When a page's "(Parsing ...)" was last painted, and for which genre.
+    QElapsedTimer repainted_;
+    int repaintedGenre_ = -1;
 };
 
 } // namespace orvel

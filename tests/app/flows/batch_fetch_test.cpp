@@ -277,11 +277,17 @@ void BatchFetchTest::failingPiecesDoNotStopTheRest()
     QTRY_VERIFY(!listed.isEmpty());
     const QString site = QString::fromStdString(s.site.BaseUrl());
     const QStringList lines = listed.split('\n');
+    // Each with its title, as the list shows it.
+    const auto titled = [&](const std::string& file) {
+        const TOrvelDatabase& all = window->Catalogue().MasterDatabase();
+        return QString::fromStdString(std::string(all.GetRecord(all.Find(File, file)).GetField(Title))) + " (" +
+               QString::fromStdString(file) + ")";
+    };
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0],
-             "BatchFailures: m00004.lzh: the site answered 404 Not Found for " + site + "dlrank/dlranklog.cgi?dl=4");
-    QCOMPARE(lines[1], QString("m00002.lzh: the archive's link does not match the piece"));
-    QVERIFY2(lines[2].startsWith("m00001.lzh: the answer was cut short after "), qPrintable(lines[2]));
+    QCOMPARE(lines[0], "BatchFailures: " + titled("m00004.lzh") + ": the site answered 404 Not Found for " + site +
+                           "dlrank/dlranklog.cgi?dl=4");
+    QCOMPARE(lines[1], titled("m00002.lzh") + ": the archive's link does not match the piece");
+    QVERIFY2(lines[2].startsWith(titled("m00001.lzh") + ": the answer was cut short after "), qPrintable(lines[2]));
 }
 
 void BatchFetchTest::aSiteThatStallsEndsTheBatch()
@@ -313,9 +319,12 @@ void BatchFetchTest::cancelInTheMiddle()
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
     FetchShownPieces(window);
     // The status bar tells where the batch is; Cancel on the third piece,
-    // once the second is stored (which happens while the third is fetched).
+    // once the batch has told that the second is stored (which happens while
+    // the third is fetched): its mark says so.
     QProgressBar* bar = Seam(window).JobStatus()->Bar;
-    QTRY_VERIFY_WITH_TIMEOUT(bar->format().startsWith("Fetching 3 of 5: m00003.lzh") && s.Fetched("m00004.lzh"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->format().startsWith("Fetching 3 of 5: m00003.lzh") && s.Fetched("m00004.lzh") &&
+                                 Mark(window, "m00004.lzh") == "+",
+                             30000);
     QVERIFY(bar->isVisible());
     QTest::mouseClick(Seam(window).JobStatus()->CancelButton, Qt::LeftButton);
     QTRY_VERIFY(!BatchRuns(window));
@@ -371,11 +380,12 @@ void BatchFetchTest::theWindowStaysFreeDuringABatch()
     ClickRow(window, "m00002.lzh");
     Seam(window).List()->setFocus();
     QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+    Seam(window).Menus().ForceExtractCommand->trigger();
     const QStringList refused = Texts(status);
-    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refused.size(), 3);
     for (const QString& text : refused)
         QVERIFY2(text.startsWith("Fetching the shown pieces (") &&
-                     text.endsWith("): update or fetch once that has ended, or cancel it."),
+                     text.endsWith("): update, fetch or extract once that has ended, or cancel it."),
                  qPrintable(text));
     QVERIFY(!window.downloadDatabase->isVisible());
 

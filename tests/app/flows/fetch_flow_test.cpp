@@ -573,7 +573,7 @@ void FetchFlowTest::cancelBeforeTheTaskStartsWins()
     auto window = StartWindow();
     bool early = false;
     AnswerModal([&](QWidget*) {
-        early = window.downloadLzh->StartTimer->isActive();
+        early = !window.downloadLzh->JobStarted();
         window.downloadLzh->CancelButton->click();
     });
     QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);

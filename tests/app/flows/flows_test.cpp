@@ -10,8 +10,10 @@
 #include "app/flows/flow_window.h"
 #include "app/flows/job_factory.h"
 #include "app/flows/update_flow.h"
+#include "app/status_texts.h"
 #include "catalogue/site_urls.h"
 #include "fetch/fetch_job.h"
+#include "fetch/store_piece_job.h"
 #include "net/download_stream.h"
 #include "update/update_job.h"
 
@@ -69,39 +71,35 @@ struct TFakeWindow : TFlowWindow {
     int restores = 0;
     // The answer to the next question; none leaves it open (answer() later).
     std::optional<bool> answer;
+    // Answers the open question; only the first answer counts, as in the
+    // window's box.
     std::function<void(bool)> pendingAnswer;
-    // Jobs shown in a dialog are started at once unless held.
-    bool holdDialogJobs = false;
-    TJob* heldJob = nullptr;
 
-    void ShowStatus(const QString& text, const QString& detail) override
+    void ShowStatus(const TStatus& status) override
     {
-        statuses << (detail.isEmpty() ? text : text + " | " + detail);
+        statuses << (status.detail.isEmpty() ? status.text : status.text + " | " + status.detail);
     }
-    void ShowUpdateJob(TUpdateJob& job) override { ShowDialogJob(job, "update dialog"); }
-    void ShowFetchJob(TFetchJob& job) override { ShowDialogJob(job, "fetch dialog"); }
-    void ShowDialogJob(TJob& job, const QString& name)
+    void Track(TJob&, TJobView view, const QString& text) override
     {
-        shownJobs << name;
-        if (holdDialogJobs)
-            heldJob = &job;
-        else
-            job.Start();
+        shownJobs << (view == TJobView::UpdateDialog    ? QString("update dialog")
+                      : view == TJobView::ArchiveDialog ? QString("fetch dialog")
+                                                        : text);
     }
-    void ShowBackgroundJob(TJob& job, const QString& text) override
-    {
-        shownJobs << text;
-        job.Start();
-    }
-    void Ask(const QString& name, const QString& question, std::function<void(bool)> answerWith,
-             bool yesByDefault) override
+    std::function<void()> Ask(const QString& name, const QString& question, std::function<void(bool)> answerWith,
+                              bool yesByDefault) override
     {
         yesByDefaults << yesByDefault;
         asked << name + ": " + question;
+        auto once = std::make_shared<std::function<void(bool)>>(std::move(answerWith));
+        const auto answerOnce = [once](bool yes) {
+            if (auto answered = std::exchange(*once, nullptr))
+                answered(yes);
+        };
         if (answer)
-            QTimer::singleShot(0, [a = *answer, answerWith] { answerWith(a); });
+            QTimer::singleShot(0, [a = *answer, answerOnce] { answerOnce(a); });
         else
-            pendingAnswer = std::move(answerWith);
+            pendingAnswer = answerOnce;
+        return [answerOnce] { answerOnce(false); };
     }
     void Tell(const QString& message, std::function<void()> closed) override
     {
@@ -166,14 +164,16 @@ private:
 
 class TFakeFetchJob : public TFetchJob {
 public:
-    TFakeFetchJob(TFailure result, const std::string& file, int delayMs = 0)
-        : TFetchJob("http://site/", "  3", file), result_(std::move(result)), delayMs_(delayMs)
+    TFakeFetchJob(TFailure result, const std::string& file, int delayMs, bool& started)
+        : TFetchJob("http://site/", "  3", file), result_(std::move(result)), delayMs_(delayMs), started_(started)
     {
+        started_ = false;
     }
 
 protected:
     void Run() override
     {
+        started_ = true;
         QTimer::singleShot(delayMs_, this, [this] {
             Archive()->WriteAll("archive bytes", 13);
             Finish(result_);
@@ -183,6 +183,7 @@ protected:
 private:
     TFailure result_;
     int delayMs_;
+    bool& started_;
 };
 
 // Makes the jobs the test has set, and notes what was asked for.
@@ -197,6 +198,8 @@ struct TFakeJobs : TJobFactory {
     std::string records;
     QStringList made;
     std::string savedBytes;
+    // The last fetch job made has been started.
+    bool lastFetchStarted = false;
 
     std::unique_ptr<TUpdateJob> Update(const std::string& url) override
     {
@@ -207,7 +210,8 @@ struct TFakeJobs : TJobFactory {
                                      const std::string& file) override
     {
         made << QString::fromStdString("fetch " + url + " " + number + " " + file);
-        auto job = std::make_unique<TFakeFetchJob>(fetchOf.count(file) ? fetchOf[file] : fetch, file, fetchMs);
+        auto job = std::make_unique<TFakeFetchJob>(fetchOf.count(file) ? fetchOf[file] : fetch, file, fetchMs,
+                                                   lastFetchStarted);
         if (onMade)
             onMade(QString::fromStdString("fetch " + file));
         return job;
@@ -266,6 +270,13 @@ struct TFlowSetup {
         const int i = state.MasterDatabase().Find(File, file);
         return i < 0 ? QString("<none>")
                      : QString::fromStdString(std::string(state.MasterDatabase().GetRecord(i).GetField(State)));
+    }
+    // A piece of the catalogue, as a command takes it.
+    TPiece Piece(const std::string& number, const std::string& file) const
+    {
+        TPiece piece = state.PieceOf(file);
+        piece.number = number;
+        return piece;
     }
     // Runs start through the runner and the event loop until the flow ended.
     bool RunFlow(TFlow& flow, const std::function<void()>& start)
@@ -340,7 +351,46 @@ TEST(UpdateFlow, EveryEndOfTheJob)
                       s.state.MasterDatabase().ToText());
             EXPECT_EQ(s.window.restores, 1);
         }
-        EXPECT_FALSE(flow.DemoSiteSilent());
+    }
+}
+
+TEST(UpdateFlow, SavesThatFailChangeNothingButTheNewPiecesAreNoFailure)
+{
+    // The list of new pieces cannot be kept (a folder stands at its name):
+    // the update is done all the same, and says so beside its success.
+    {
+        TFlowSetup s;
+        ASSERT_TRUE(QDir().mkpath(s.state.NewPiecesFileName()));
+        s.jobs.records = SixPieces;
+        TUpdateFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("http://site/"); }));
+        ASSERT_EQ(s.window.statuses.size(), 3);
+        EXPECT_EQ(s.window.statuses[2], "Update Orvel database success. | 4 new pieces, 1 gone; the new pieces are "
+                                        "not kept: cannot write " +
+                                            s.state.NewPiecesFileName() + ": a folder has that name");
+        EXPECT_EQ(s.state.MasterDatabase().Count(), 7);
+        EXPECT_EQ(ReadFile(s.state.DatabaseFileName().toStdString()), s.state.MasterDatabase().ToText());
+        EXPECT_EQ(s.window.restores, 1);
+        EXPECT_THAT(s.window.errors, IsEmpty());
+    }
+    // A catalogue file that cannot be written: the update fails with the
+    // file and the system's reason, and nothing changes, on disk or in
+    // memory.
+    {
+        TFlowSetup s;
+        const std::string before = s.state.MasterDatabase().ToText();
+        const std::string file = ReadFile(s.state.DatabaseFileName().toStdString());
+        s.jobs.records = SixPieces;
+        // The data directory has gone (a disk that was unplugged).
+        ASSERT_TRUE(QDir(s.state.DataDir()).removeRecursively());
+        TUpdateFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("http://site/"); }));
+        const QString why = "cannot write " + s.state.DataDir() + "orveldatabase.csv: its folder does not exist";
+        EXPECT_EQ(s.window.statuses.last(), "Update Orvel database !!! FAILED !!!. | " + why);
+        EXPECT_EQ(s.window.errors, QStringList{why});
+        EXPECT_EQ(s.state.MasterDatabase().ToText(), before);
+        EXPECT_EQ(ReadFile(s.state.DatabaseFileName().toStdString()), file);
+        EXPECT_EQ(s.window.restores, 0);
     }
 }
 
@@ -392,26 +442,27 @@ TEST(UpdateFlow, AnUnusableAddressOrASilentDemoSite)
         TFlowSetup s;
         s.jobs.update = TFailure::Of(FailureKind::Refused, "127.0.0.1:8642");
         TUpdateFlow flow(s.window, s.state, s.jobs);
+        int offers = 0;
+        QObject::connect(&flow, &TUpdateFlow::demoSiteSilent, [&] { ++offers; });
         ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(url); }));
-        EXPECT_EQ(flow.DemoSiteSilent(), url == DefaultSiteBaseUrl) << url;
+        EXPECT_EQ(offers, url == DefaultSiteBaseUrl ? 1 : 0) << url;
     }
 }
 
 TEST(FetchFlow, FetchSaveExtract)
 {
     TFlowSetup s;
-    TExtractFlow extract(s.window, s.state, s.jobs);
-    TFetchFlow flow(s.window, s.state, s.jobs, extract);
+    TFetchFlow flow(s.window, s.state, s.jobs);
     QStringList marks;
     QObject::connect(&s.state, &TCatalogueState::rowChanged, [&](int row) {
         marks << QString::fromStdString(std::string(s.state.DisplayDatabase().GetRecord(row).GetField(State)));
     });
-    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, false, "http://site/"); }));
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.Piece("   4", "m4.lzh"), false, "http://site/"); }));
     EXPECT_EQ(s.window.statuses, QStringList({"Downloading Muse data file ...", "Download m4.lzh success."}));
     EXPECT_EQ(s.jobs.made,
               QStringList({"fetch http://site/    4 m4.lzh", "save m4.lzh as m4.lzh", "extract m4.lzh into m4"}));
     EXPECT_EQ(s.jobs.savedBytes, "archive bytes");
-    EXPECT_EQ(s.window.shownJobs, QStringList({"fetch dialog", "Saving m4.lzh", "Extracting m4.lzh"}));
+    EXPECT_EQ(s.window.shownJobs, QStringList({"fetch dialog", "Saving m4.lzh"}));
     EXPECT_EQ(marks, QStringList({"@", "+"}));
     EXPECT_EQ(s.Mark("m4.lzh"), "+");
     ASSERT_EQ(s.window.piecesShown.size(), 1u);
@@ -421,11 +472,69 @@ TEST(FetchFlow, FetchSaveExtract)
     // On disk now: a second fetch does nothing at all; a forced one fetches.
     s.window.statuses.clear();
     s.jobs.made.clear();
-    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, false, "http://site/"); }));
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.Piece("   4", "m4.lzh"), false, "http://site/"); }));
     EXPECT_THAT(s.window.statuses, IsEmpty());
     EXPECT_THAT(s.jobs.made, IsEmpty());
-    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   4", "m4.lzh"}, true, "http://site/"); }));
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.Piece("   4", "m4.lzh"), true, "http://site/"); }));
     EXPECT_EQ(s.jobs.made.size(), 3);
+}
+
+// The one road of a fetched archive, for the single fetch and the batch:
+// saved, said so, then extracted; a Cancel or a failure at either step.
+TEST(StorePieceJob, SavesThenExtractsAndSaysWhichStepFailed)
+{
+    struct Case {
+        const char* what;
+        TFailure save, extract;
+        bool cancelWhenSaved;
+        bool saved;
+        FailureKind kind;
+        QStringList made;
+    };
+    const QStringList both = {"save m1.lzh as m1.lzh", "extract m1.lzh into m1"};
+    const Case cases[] = {
+        {"both work", {}, {}, false, true, FailureKind::None, both},
+        {"the save fails",
+         TFailure::Of(FailureKind::WriteFailed, "m1.lzh", "disk full"),
+         {},
+         false,
+         false,
+         FailureKind::WriteFailed,
+         {"save m1.lzh as m1.lzh"}},
+        {"the extraction fails",
+         {},
+         TFailure::Of(FailureKind::MemberDamaged),
+         false,
+         true,
+         FailureKind::MemberDamaged,
+         both},
+        {"a Cancel once saved", {}, {}, true, true, FailureKind::Cancelled, {"save m1.lzh as m1.lzh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFlowSetup s;
+        s.jobs.save = c.save;
+        s.jobs.extract = c.extract;
+        auto archive = std::make_shared<TDownloadSTream>();
+        archive->WriteAll("bytes", 5);
+        TStorePieceJob job(s.jobs, archive, s.state.PieceOf("m1.lzh"));
+        QStringList steps;
+        QObject::connect(&job, &TJob::stepped, [&](const QString& step) { steps << step; });
+        int saved = 0;
+        QObject::connect(&job, &TStorePieceJob::saved, [&] {
+            ++saved;
+            // The archive is in its place when the job says so.
+            EXPECT_EQ(ReadFile((s.state.LzhDir() + "m1.lzh").toStdString()), "bytes");
+            if (c.cancelWhenSaved)
+                job.Cancel();
+        });
+        EXPECT_EQ(RunToEnd(job).kind, c.kind) << Reason(job.Result()).toStdString();
+        EXPECT_EQ(job.Saved(), c.saved);
+        EXPECT_EQ(saved, c.saved ? 1 : 0);
+        EXPECT_EQ(s.jobs.made, c.made);
+        EXPECT_EQ(steps.size(), c.made.size());
+        EXPECT_EQ(QFileInfo::exists(s.state.LzhDir() + "m1.lzh"), c.saved);
+    }
 }
 
 TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
@@ -477,10 +586,9 @@ TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
         s.jobs.fetch = c.fetch;
         s.jobs.save = c.save;
         s.jobs.extract = c.extract;
-        TExtractFlow extract(s.window, s.state, s.jobs);
-        TFetchFlow flow(s.window, s.state, s.jobs, extract);
+        TFetchFlow flow(s.window, s.state, s.jobs);
         // A forced fetch of a piece on disk: a failure keeps the old archive.
-        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   2", "m2.lzh"}, true, "http://site/"); }));
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.Piece("   2", "m2.lzh"), true, "http://site/"); }));
         EXPECT_EQ(s.window.statuses, QStringList{"Downloading Muse data file ..."} + c.statuses);
         EXPECT_EQ(s.window.told,
                   c.told ? QStringList{"Database mismatch occurred.\r\nUpdate database, please!"} : QStringList());
@@ -492,9 +600,8 @@ TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
     // A piece that has no archive: a failure leaves no mark.
     TFlowSetup s;
     s.jobs.fetch = TFailure::Of(FailureKind::Refused, "site:80");
-    TExtractFlow extract(s.window, s.state, s.jobs);
-    TFetchFlow flow(s.window, s.state, s.jobs, extract);
-    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   1", "m1.lzh"}, false, "http://site/"); }));
+    TFetchFlow flow(s.window, s.state, s.jobs);
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.Piece("   1", "m1.lzh"), false, "http://site/"); }));
     EXPECT_EQ(s.Mark("m1.lzh"), "");
     EXPECT_EQ(s.window.statuses.last(), "Download m1.lzh !!! FAILED !!!. | site:80 refused the connection");
 }
@@ -502,13 +609,12 @@ TEST(FetchFlow, EveryFailureSaysWhyAndTheMarkFollowsTheDisk)
 TEST(FetchFlow, APieceWithAnUnsafeNameOrAnUnusableSiteSendsNothing)
 {
     TFlowSetup s;
-    TExtractFlow extract(s.window, s.state, s.jobs);
-    TFetchFlow flow(s.window, s.state, s.jobs, extract);
-    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   1", "../m1.lzh"}, true, "http://site/"); }));
-    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start({"   1", "m1.lzh"}, true, "http://site"); }));
+    TFetchFlow flow(s.window, s.state, s.jobs);
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.Piece("   1", "../m1.lzh"), true, "http://site/"); }));
+    ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.Piece("   1", "m1.lzh"), true, "http://site"); }));
     EXPECT_THAT(s.jobs.made, IsEmpty());
     ASSERT_EQ(s.window.statuses.size(), 2);
-    EXPECT_EQ(s.window.statuses[0], "Download ../m1.lzh !!! FAILED !!!.");
+    EXPECT_EQ(s.window.statuses[0], "Download ../m1.lzh !!! FAILED !!!. | ../m1.lzh is no plain file name");
     EXPECT_TRUE(s.window.statuses[1].startsWith("Download m1.lzh !!! FAILED !!!. | the site address http://site is "
                                                 "not usable"));
     EXPECT_EQ(s.Mark("m1.lzh"), "");
@@ -521,18 +627,16 @@ TEST(FetchFlow, CancelWinsAtEveryStage)
     for (const char* stage : {"before the fetch", "saving", "extracting"}) {
         SCOPED_TRACE(stage);
         TFlowSetup s;
-        s.window.holdDialogJobs = std::string(stage) == "before the fetch";
         // The stage the Cancel comes in takes a while.
         (std::string(stage) == "saving" ? s.jobs.saveMs : s.jobs.extractMs) = 5000;
-        TExtractFlow extract(s.window, s.state, s.jobs);
-        TFetchFlow flow(s.window, s.state, s.jobs, extract);
-        ASSERT_TRUE(s.runner.Run(flow, [&] { flow.Start({"   1", "m1.lzh"}, false, "http://site/"); }));
-        if (s.window.holdDialogJobs) {
+        TFetchFlow flow(s.window, s.state, s.jobs);
+        ASSERT_TRUE(s.runner.Run(flow, [&] { flow.Start(s.Piece("   1", "m1.lzh"), false, "http://site/"); }));
+        if (std::string(stage) == "before the fetch") {
+            // The dialog is up, and its job not started yet.
             flow.Cancel();
-            s.window.heldJob->Start(); // the dialog's start tick comes after the Cancel
         } else {
-            const QString waitFor = std::string(stage) == "saving" ? "Saving m1.lzh" : "Extracting m1.lzh";
-            ASSERT_TRUE(Until([&] { return bool(s.window.shownJobs.contains(waitFor)); }));
+            const QString waitFor = std::string(stage) == "saving" ? "save m1.lzh as m1.lzh" : "extract m1.lzh into m1";
+            ASSERT_TRUE(Until([&] { return bool(s.jobs.made.contains(waitFor)); }));
             flow.Cancel();
         }
         ASSERT_TRUE(Until([&] { return bool(!s.runner.IsBusy()); }));
@@ -545,6 +649,10 @@ TEST(FetchFlow, CancelWinsAtEveryStage)
             EXPECT_EQ(s.Mark("m1.lzh"), "");
             EXPECT_FALSE(QFileInfo::exists(s.state.LzhDir() + "m1.lzh"));
         }
+        if (std::string(stage) == "before the fetch") {
+            EXPECT_EQ(s.jobs.made, QStringList({"fetch http://site/    1 m1.lzh"}));
+            EXPECT_FALSE(s.jobs.lastFetchStarted);
+        }
     }
 }
 
@@ -553,19 +661,19 @@ TEST(FlowRunner, OneFlowAtATime)
     TFlowSetup s;
     QList<bool> busy;
     QObject::connect(&s.runner, &TFlowRunner::busyChanged, [&](bool b) { busy << b; });
-    TExtractFlow extract(s.window, s.state, s.jobs);
-    TFetchFlow fetch(s.window, s.state, s.jobs, extract);
+    TExtractFlow extract(s.window, s.jobs);
+    TFetchFlow fetch(s.window, s.state, s.jobs);
     TUpdateFlow update(s.window, s.state, s.jobs);
-    ASSERT_TRUE(s.runner.Run(fetch, [&] { fetch.Start({"   1", "m1.lzh"}, false, "http://site/"); }));
+    ASSERT_TRUE(s.runner.Run(fetch, [&] { fetch.Start(s.Piece("   1", "m1.lzh"), false, "http://site/"); }));
     // Refused while the fetch runs, without a word or a job.
     EXPECT_FALSE(s.runner.Run(update, [&] { update.Start("http://site/"); }));
-    EXPECT_FALSE(s.runner.Run(extract, [&] { extract.Start("m2.lzh"); }));
+    EXPECT_FALSE(s.runner.Run(extract, [&] { extract.Start(s.state.PieceOf("m2.lzh")); }));
     ASSERT_TRUE(Until([&] { return bool(!s.runner.IsBusy()); }));
     EXPECT_EQ(s.jobs.made.size(), 3);
     EXPECT_EQ(busy, QList<bool>({true, false}));
     // A command with nothing to do leaves the runner idle at once.
     busy.clear();
-    ASSERT_TRUE(s.runner.Run(extract, [&] { extract.Start("m4.lzh"); }));
+    ASSERT_TRUE(s.runner.Run(extract, [&] { extract.Start(s.state.PieceOf("m4.lzh")); }));
     EXPECT_FALSE(s.runner.IsBusy());
     EXPECT_EQ(busy, QList<bool>({true, false}));
 }
@@ -577,8 +685,8 @@ TEST(ExtractFlow, ShowsThePieceHoweverItEnds)
         TFlowSetup s;
         if (fails)
             s.jobs.extract = TFailure::Of(FailureKind::NothingWritten);
-        TExtractFlow flow(s.window, s.state, s.jobs);
-        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start("m2.lzh"); }));
+        TExtractFlow flow(s.window, s.jobs);
+        ASSERT_TRUE(s.RunFlow(flow, [&] { flow.Start(s.state.PieceOf("m2.lzh")); }));
         EXPECT_EQ(s.window.statuses,
                   fails ? QStringList{"Extract m2.lzh !!! FAILED !!!. | no member could be written safely"}
                         : QStringList());
@@ -602,7 +710,7 @@ struct TBatchSetup : TFlowSetup {
     {
         QStringList lines;
         for (const TBatchFailure& f : flow.Failures())
-            lines << QString::fromStdString(f.file) + ": " + Reason(f.failure);
+            lines << QString::fromStdString(f.piece.file) + ": " + Reason(f.failure);
         return lines;
     }
 };
@@ -762,9 +870,8 @@ TEST(FlowRunner, ABatchRunsBesideOneForegroundFlowAtATime)
     // A second batch is refused; a foreground flow runs beside it.
     TBatchFetchFlow second(s.window, s.state, s.jobs);
     EXPECT_FALSE(s.runner.RunInBackground(second, [&] { second.Start("http://site/"); }));
-    TExtractFlow extract(s.window, s.state, s.jobs);
-    s.window.holdDialogJobs = true;
-    EXPECT_TRUE(s.runner.Run(extract, [&] { extract.Start("m2.lzh"); }));
+    TExtractFlow extract(s.window, s.jobs);
+    EXPECT_TRUE(s.runner.Run(extract, [&] { extract.Start(s.state.PieceOf("m2.lzh")); }));
     EXPECT_TRUE(s.runner.IsBusy());
     EXPECT_FALSE(s.runner.RunInBackground(second, [&] { second.Start("http://site/"); }));
     ASSERT_TRUE(Until([&] { return !s.runner.IsBusy() && !s.runner.Background(); }));

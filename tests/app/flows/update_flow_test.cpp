@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -178,7 +179,7 @@ void UpdateFlowTest::failedUpdateChangesNothing()
             [&](QWidget*) { QTimer::singleShot(1500, [&] { window.downloadDatabase->CancelButton->click(); }); });
     if (cancel == "at once")
         AnswerModal([&](QWidget*) {
-            early = window.downloadDatabase->StartTimer->isActive();
+            early = !window.downloadDatabase->JobStarted();
             window.downloadDatabase->CancelButton->click();
         });
 

@@ -245,6 +245,7 @@ void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
     WriteBytes(p.Ini(), settings);
     AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     auto form = std::make_unique<TOrvelPlayerForm>();
+    QVERIFY(!form->FormCreate());
     QVERIFY(form->StartupCancelled());
     QVERIFY(!Seam(form).StartTimer()->isActive());
     form->FormDestroy();
@@ -258,6 +259,7 @@ void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
         static_cast<QDialog*>(modal)->reject();
     });
     auto again = std::make_unique<TOrvelPlayerForm>();
+    QVERIFY(!again->FormCreate());
     QVERIFY(asked);
     QVERIFY(again->StartupCancelled());
 }
@@ -786,9 +788,9 @@ void PlayerFormTest::lastFailureStaysAtHandAndLongReasonsFit()
     form->resize(700, 500);
     const QString reason = "the site answered 404 Not Found for http://www.example.jp/db/database.cgi?did=data2&tid="
                            "list2&word=2&print=50&equal3=%82%6F;p=12345678901234567890123456789012345678901234567890";
-    form->ShowStatus("Download m00710.lzh !!! FAILED !!!.", reason);
+    form->ShowStatus(TStatus{"Download m00710.lzh !!! FAILED !!!.", reason, true, TStatusClick::None});
     form->ShowStatus("Playing a.mus ..."); // no failure: the last failure stays
-    form->ShowStatus("Update Orvel database !!! FAILED !!!.", reason);
+    form->ShowStatus(TStatus{"Update Orvel database !!! FAILED !!!.", reason, true, TStatusClick::None});
     auto* detail = form->findChild<QLabel*>(QStringLiteral("StatusDetail"));
     QTRY_VERIFY(detail->isVisible());
     // Too long for the line: cut in the middle, whole in the tooltip.
@@ -1022,6 +1024,7 @@ void PlayerFormTest::positionsNeverShownAreWrittenAsRead()
     WriteBytes(p.Ini(), "[PlayerForm]\nVerticalPosition=250\nHorizontalPosition=180\nHeaderWidth2=150\n");
     AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     auto form = std::make_unique<TOrvelPlayerForm>();
+    QVERIFY(!form->FormCreate());
     QVERIFY(form->StartupCancelled());
     form->FormDestroy();
     const TIniFile ini(p.Ini().toStdString());

@@ -24,14 +24,14 @@ protected:
 class UpdateDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void pagesAreShownOnTheDisplayTimersTicks();
+    void pagesAreShownAsTheyArriveAndTheBytesOnTheTicks();
+    void aOnePageGenreIsPaintedWhileItsPageIsParsed();
 };
 
-// A page changes no label when it arrives: the display timer's next tick
-// shows the last page that arrived since the tick before, with its bytes
-// and "(Parsing ...)"; a tick with no page since shows the bytes so far. A
-// genre's end shows at once and drops a page its tick has not shown.
-void UpdateDialogTest::pagesAreShownOnTheDisplayTimersTicks()
+// A page that arrives shows its bytes and "(Parsing ...)" at once, while
+// it is parsed; the display timer's ticks show the bytes so far. A genre's
+// end shows at once.
+void UpdateDialogTest::pagesAreShownAsTheyArriveAndTheBytesOnTheTicks()
 {
     TDownloadDatabaseDialog dialog;
     TSilentUpdateJob job;
@@ -47,11 +47,10 @@ void UpdateDialogTest::pagesAreShownOnTheDisplayTimersTicks()
     QCOMPARE(dialog.DisplayTimer->interval(), 500);
 
     emit job.pageArrived(0, 25000);
+    QCOMPARE(popular->text(), QString("Popular (25,000 bytes) (Parsing ...)"));
     emit job.pageArrived(0, 51234);
-    QCOMPARE(popular->text(), QString("Popular (0 bytes)"));
-    tick();
     QCOMPARE(popular->text(), QString("Popular (51,234 bytes) (Parsing ...)"));
-    // Nothing arrived since: the job's own count (none for this job).
+    // The next page is on its way: the job's own count (none for this job).
     tick();
     QCOMPARE(popular->text(), QString("Popular (0 bytes)"));
 
@@ -64,9 +63,47 @@ void UpdateDialogTest::pagesAreShownOnTheDisplayTimersTicks()
     emit job.genreStarted(1);
     QCOMPARE(classical->text(), QString("Classical (0 bytes)"));
     emit job.pageArrived(1, 999);
-    tick();
     QCOMPARE(classical->text(), QString("Classical (999 bytes) (Parsing ...)"));
     QCOMPARE(popular->text(), QString("Popular"));
+    job.Cancel();
+}
+
+// Notes the texts a label is painted with.
+class TPaintedTexts : public QObject {
+public:
+    explicit TPaintedTexts(QLabel& label) : label_(label) { label.installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &label_ && event->type() == QEvent::Paint)
+            texts << label_.text();
+        return false;
+    }
+
+private:
+    QLabel& label_;
+};
+
+// A genre of one page arrives, is parsed and is done in one go, on the
+// window's thread, before the event loop turns: "(Parsing ...)" is painted
+// all the same, for every genre's first page.
+void UpdateDialogTest::aOnePageGenreIsPaintedWhileItsPageIsParsed()
+{
+    TDownloadDatabaseDialog dialog;
+    TSilentUpdateJob job;
+    dialog.Execute(job);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TPaintedTexts popular(*dialog.GenreLabels[0]);
+    TPaintedTexts classical(*dialog.GenreLabels[1]);
+    for (int genre : {0, 1}) {
+        emit job.genreStarted(genre);
+        emit job.pageArrived(genre, 4321);
+        emit job.genreDone(genre);
+    }
+    QVERIFY2(popular.texts.contains("Popular (4,321 bytes) (Parsing ...)"), qPrintable(popular.texts.join("|")));
+    QVERIFY2(classical.texts.contains("Classical (4,321 bytes) (Parsing ...)"), qPrintable(classical.texts.join("|")));
     job.Cancel();
 }
 

@@ -15,6 +15,8 @@ build_packages=(
 # Running it, and the demo site scripts/run starts (tools/site/serve.py).
 run_packages=(
   python3
+  # The authorities https is checked against; libcurl only recommends them.
+  ca-certificates
   # Qt's own texts in Japanese (qtbase_ja.qm).
   qt6-translations-l10n
   # The catalogue's titles and the pieces' texts are Japanese whatever the

@@ -8,8 +8,8 @@ install(FILES ${data}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/app
 install(FILES ${data}/${app_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${data}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page and the changelog go compressed, as Debian keeps them.
-foreach(doc orvelplayer.1 changelog)
+# The manual pages and the changelog go compressed, as Debian keeps them.
+foreach(doc orvelplayer.1 orvelplayer.ja.1 changelog)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${doc}.gz
     COMMAND gzip -9nc ${data}/${doc} > ${CMAKE_BINARY_DIR}/${doc}.gz
     DEPENDS ${data}/${doc})
@@ -17,6 +17,9 @@ foreach(doc orvelplayer.1 changelog)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
 install(FILES ${CMAKE_BINARY_DIR}/orvelplayer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The Japanese page under the language alone (ja, not ja_JP), as man finds it.
+install(FILES ${CMAKE_BINARY_DIR}/orvelplayer.ja.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1
+  RENAME orvelplayer.1.gz)
 install(FILES ${data}/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvelplayer)
 
 set(CPACK_GENERATOR DEB)
@@ -33,6 +36,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvelplayer.example/")
 # Dependencies from the libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts in Japanese (qtbase_ja.qm), and a font for the catalogue's
+# Japanese titles; the program's own translations are inside it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -12,7 +12,7 @@ set -euo pipefail
 deb=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source scripts/install-missing.sh
-install_missing lintian desktop-file-utils appstream xvfb x11-utils >/dev/null
+install_missing lintian desktop-file-utils appstream xvfb x11-utils man-db python3 >/dev/null
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -71,6 +71,50 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-rec
 check "apt-get installs it, with what it declares" test "$install_rc" -eq 0
 dpkg -L orvelplayer 2>/dev/null | while read -r path; do [ -d "$path" ] || echo "$path"; done >"$scratch/files"
 check "its files are installed" test -x /usr/bin/orvelplayer -a -s "$scratch/files"
+
+# Around the window it speaks Japanese too: the menu's entry, the software
+# centre's texts and the manual page, as installed. Japanese is told by its
+# script (kana and kanji), so an English text copied under [ja] fails.
+ja_texts() {
+  python3 - /usr/share/applications/org.orvelplayer.OrvelPlayer.desktop \
+    /usr/share/metainfo/org.orvelplayer.OrvelPlayer.metainfo.xml <<'PY'
+import configparser, re, sys
+import xml.etree.ElementTree as ET
+japanese = re.compile("[\u3040-\u30ff\u4e00-\u9fff]")
+faults = []
+entry = configparser.ConfigParser(interpolation=None)
+entry.optionxform = str
+entry.read(sys.argv[1], encoding="utf-8")
+desktop = entry["Desktop Entry"]
+if desktop.get("Name[ja]") != "OrvelPlayer":
+    faults.append("Name[ja] is not OrvelPlayer")
+for key in ("GenericName[ja]", "Comment[ja]"):
+    if not japanese.search(desktop.get(key, "")):
+        faults.append(f"{key} is missing or not Japanese")
+keywords = desktop.get("Keywords[ja]", "")
+words = keywords.split(";")
+if not keywords.endswith(";") or not any(japanese.search(w) for w in words) \
+        or not set(desktop.get("Keywords", "").split(";")) <= set(words):
+    faults.append(f"Keywords[ja] is not the Latin keywords and Japanese ones, ending in ';': {keywords!r}")
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+component = ET.parse(sys.argv[2]).getroot()
+for path in ("summary", "description/p", "screenshots/screenshot/caption"):
+    english = [e for e in component.findall(path) if lang not in e.attrib]
+    ja = [e for e in component.findall(path) if e.get(lang) == "ja"]
+    if not ja or len(ja) != len(english) or not all(japanese.search("".join(e.itertext())) for e in ja):
+        faults.append(f"AppStream {path}: {len(english)} in English, {len(ja)} in Japanese")
+for fault in faults:
+    print(f"package: {fault}", file=sys.stderr)
+sys.exit(1 if faults else 0)
+PY
+}
+check "the desktop entry and AppStream data carry Japanese texts" ja_texts
+# man finds the Japanese page for a Japanese reader and renders it.
+ja_page() {
+  [ "$(man -L ja -w orvelplayer 2>/dev/null)" = /usr/share/man/ja/man1/orvelplayer.1.gz ] &&
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja orvelplayer 2>/dev/null | grep -q '^名前'
+}
+check "the Japanese manual page is installed" ja_page
 
 # Every library the installed program loads comes from a package that its
 # declared dependencies bring.

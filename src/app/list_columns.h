@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_db.h"
 
+#include <QtGlobal>
 #include <Qt>
 
 #include <array>
@@ -10,8 +11,8 @@
 
 namespace orvel {
 
-// The catalogue list's columns, left to right: caption, the record field
-// shown, cell alignment, and the width the header section has when none is
+// The catalogue list's columns, left to right: caption (translated where
+// it is shown), the record field shown, cell alignment, and the width the header section has when none is
 // stored. The column count and every per-column array follow this table.
 struct TListColumn {
     const char* caption;
@@ -20,10 +21,16 @@ struct TListColumn {
     int defaultWidth;
 };
 inline constexpr TListColumn ListColumns[] = {
-    {"", State, Qt::AlignHCenter, 25},   {"", Star, Qt::AlignHCenter, 25},       {"Title", Title, Qt::AlignLeft, 200},
-    {"Genre", Genre, Qt::AlignLeft, 75}, {"Author", Author, Qt::AlignLeft, 100}, {"Date", Date, Qt::AlignLeft, 90},
-    {"Time", Time, Qt::AlignRight, 60},  {"Mem.", Member, Qt::AlignRight, 40},   {"Size", Size, Qt::AlignRight, 70},
-    {"File", File, Qt::AlignLeft, 100},
+    {"", State, Qt::AlignHCenter, 25},
+    {"", Star, Qt::AlignHCenter, 25},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "Title"), Title, Qt::AlignLeft, 200},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "Genre"), Genre, Qt::AlignLeft, 75},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "Author"), Author, Qt::AlignLeft, 100},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "Date"), Date, Qt::AlignLeft, 90},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "Time"), Time, Qt::AlignRight, 60},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "Mem."), Member, Qt::AlignRight, 40},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "Size"), Size, Qt::AlignRight, 70},
+    {QT_TRANSLATE_NOOP("TCatalogueListModel", "File"), File, Qt::AlignLeft, 100},
 };
 inline constexpr int ColumnCount = static_cast<int>(std::size(ListColumns));
 

@@ -3,6 +3,7 @@
 #include "app/muse_switches.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,6 +13,15 @@
 #include <locale.h>
 
 namespace orvel {
+
+namespace {
+
+// The context of Muse's translations.
+struct TMuseText {
+    Q_DECLARE_TR_FUNCTIONS(TMuseText)
+};
+
+} // namespace
 
 std::string MuseCommandLine(const std::string& musePath, std::uint32_t options, const std::string& scorePath)
 {
@@ -54,7 +64,7 @@ TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const 
     if (musePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
         TMuseLaunch launch;
         if (wine.isEmpty()) {
-            launch.problem = QStringLiteral("Muse needs Wine, which is not installed");
+            launch.problem = TMuseText::tr("Muse needs Wine, which is not installed");
             return launch;
         }
         launch.program = wine;
@@ -63,7 +73,7 @@ TMuseLaunch MuseLaunchFor(const QString& musePath, std::uint32_t options, const 
         if (launch.locale.isEmpty() && !std::all_of(launch.arguments.begin(), launch.arguments.end(), IsAscii)) {
             launch.program.clear();
             launch.arguments.clear();
-            launch.problem = QStringLiteral(
+            launch.problem = TMuseText::tr(
                 "Muse receives a path with non-ASCII characters intact only in a Japanese locale, and none is "
                 "installed; generate the ja_JP.UTF-8 locale (sudo dpkg-reconfigure locales) and play it again");
         }
@@ -117,8 +127,8 @@ QString WineRefusal(const QByteArray& output, bool windows32Bit)
     // A 64-bit-only Wine fails a 32-bit program in its WoW64 loader; Debian's
     // wine script says beforehand that wine32 is missing.
     if (windows32Bit && (output.contains("load_wow64_ntdll") || output.contains("wine32 is missing")))
-        return QStringLiteral("Wine cannot run 32-bit programs here; it needs wine32 (sudo dpkg --add-architecture "
-                              "i386 && sudo apt update && sudo apt install wine32:i386)");
+        return TMuseText::tr("Wine cannot run 32-bit programs here; it needs wine32 (sudo dpkg --add-architecture "
+                             "i386 && sudo apt update && sudo apt install wine32:i386)");
     // The loader's own words when it gives up: a DLL not there, a file not
     // found or not a program, and the start of a program that failed.
     static const char* const refusals[] = {

@@ -1,27 +1,31 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <array>
 #include <string_view>
 
 namespace orvel {
 
-// Muse's command-line options; the index is the bit in MuseOptions.
+// Muse's command-line options; the index is the bit in MuseOptions. The
+// caption is the menu's, in the program's English (translated where it is
+// shown); the "&" marks the item's access key, the switch's letter.
 struct TMuseOption {
     std::string_view switchText;
-    std::string_view caption;
+    const char* caption;
 };
 
 inline constexpr std::array<TMuseOption, 10> MuseOptionTable = {{
-    {"*a", "*a (Flip automatically)"},
-    {"*e", "*e (Exit after performance)"},
-    {"*f", "*f (Finger meter dialog)"},
-    {"*i", "*i (Minimize)"},
-    {"*m", "*m (Member color dialog)"},
-    {"*p", "*p (Start performance)"},
-    {"*r", "*r (Repeat)"},
-    {"*s", "*s (Score monitor)"},
-    {"*t", "*t (Stay on top)"},
-    {"*x", "*x (Inhibit multi-activation)"},
+    {"*a", QT_TRANSLATE_NOOP("TPlayerMenus", "*&a (Flip automatically)")},
+    {"*e", QT_TRANSLATE_NOOP("TPlayerMenus", "*&e (Exit after performance)")},
+    {"*f", QT_TRANSLATE_NOOP("TPlayerMenus", "*&f (Finger meter dialog)")},
+    {"*i", QT_TRANSLATE_NOOP("TPlayerMenus", "*&i (Minimize)")},
+    {"*m", QT_TRANSLATE_NOOP("TPlayerMenus", "*&m (Member color dialog)")},
+    {"*p", QT_TRANSLATE_NOOP("TPlayerMenus", "*&p (Start performance)")},
+    {"*r", QT_TRANSLATE_NOOP("TPlayerMenus", "*&r (Repeat)")},
+    {"*s", QT_TRANSLATE_NOOP("TPlayerMenus", "*&s (Score monitor)")},
+    {"*t", QT_TRANSLATE_NOOP("TPlayerMenus", "*&t (Stay on top)")},
+    {"*x", QT_TRANSLATE_NOOP("TPlayerMenus", "*&x (Inhibit multi-activation)")},
 }};
 
 inline constexpr std::string_view MuseSwitch(int index)

@@ -5,14 +5,22 @@
 #include "catalogue/sjis_to_utf8.h"
 #include "net/html_text.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 namespace orvel {
 
 namespace {
 
-std::string Grouped(std::uint64_t n)
+QString Grouped(std::uint64_t n)
 {
-    return GroupThousands(std::to_string(n));
+    return QString::fromStdString(GroupThousands(std::to_string(n)));
 }
+
+// The context of the pane's translations.
+struct TPaneText {
+    Q_DECLARE_TR_FUNCTIONS(TPaneText)
+};
 
 // The length of the longest start of line within limit bytes that splits
 // no two-byte character.
@@ -44,9 +52,17 @@ std::string PaneText(const std::string& path, const TPaneLimits& limits)
     }
 
     // Joined in Shift_JIS and converted as a whole, as the file reads: a lead
-    // byte at a line's end takes the CR after it.
+    // byte at a line's end takes the CR after it. A note of the program's
+    // own, already UTF-8, goes in between the converted parts, each ending
+    // on a whole character.
+    std::string text;
     std::string joined;
     joined.reserve(bytes.size() + bytes.size() / 16 + 2);
+    const auto note = [&](const QString& words) {
+        text += SjisToUtf8(joined);
+        joined.clear();
+        text += words.toStdString();
+    };
     TLineReader lines(bytes);
     std::size_t shownLines = 0;
     std::size_t shownBytes = 0;
@@ -60,8 +76,9 @@ std::string PaneText(const std::string& path, const TPaneLimits& limits)
             joined.append(line.substr(0, kept));
             // A line that runs past what was read has no known length.
             const bool runsOn = cut && line.data() + line.size() == bytes.data() + bytes.size();
-            joined += " [Only the first " + Grouped(kept) + (runsOn ? "" : " of " + Grouped(line.size())) +
-                      " bytes of this line are shown.]";
+            note(runsOn ? TPaneText::tr(" [Only the first %1 bytes of this line are shown.]").arg(Grouped(kept))
+                        : TPaneText::tr(" [Only the first %1 of %2 bytes of this line are shown.]")
+                              .arg(Grouped(kept), Grouped(line.size())));
         } else {
             joined.append(line);
         }
@@ -69,11 +86,12 @@ std::string PaneText(const std::string& path, const TPaneLimits& limits)
         ++shownLines;
         shownBytes = lines.Offset();
     }
-
-    std::string text = SjisToUtf8(joined);
+    text += SjisToUtf8(joined);
     if (cut)
-        text +=
-            "[Only the first " + Grouped(shownBytes) + " of " + Grouped(size) + " bytes of this file are shown.]\r\n";
+        text += TPaneText::tr("[Only the first %1 of %2 bytes of this file are shown.]")
+                    .arg(Grouped(shownBytes), Grouped(size))
+                    .toStdString() +
+                "\r\n";
     return text;
 }
 

@@ -35,20 +35,37 @@ struct TPlayerSettings {
     // the catalogue's own order, 1 ascending, 2 descending.
     int sortColumn = 0;
     int sortOrder = 0;
+    // The window's language: empty for the desktop's, "en" or "ja".
+    std::string language;
 
     TPlayerSettings();
 };
 
+// How the shut-down writes a setting back: the window's own always, as
+// it has it now (a folder with its final separator, a number that could
+// not be read as its default); those of the program's own only when the run
+// changed them, so that what it did not change stays as it was written;
+// the language never (it is saved when it is chosen).
+enum class TWriteBack { Always, WhenChanged, Never };
+
+template <typename T>
+struct TPlayerSetting : TSetting<T> {
+    TWriteBack writeBack;
+};
+
 // Every setting of the main window, each declared here once as (section,
-// key) with its field, whose starting value is the default: f(setting,
-// field) for each, in the file's order. Reading and writing both walk it.
+// key) with its field, whose starting value is the default, and how it is
+// written back: f(setting, field) for each, in the file's order. Reading
+// and writing both walk it.
 template <typename Settings, typename F>
 void ForEachPlayerSetting(Settings& s, F&& f)
 {
-    const auto entry = [&](const char* section, std::string key, auto& field) {
+    const auto entry = [&](const char* section, std::string key, auto& field,
+                           TWriteBack writeBack = TWriteBack::Always) {
         using T = std::decay_t<decltype(field)>;
-        f(TSetting<T>{section, std::move(key), field}, field);
+        f(TPlayerSetting<T>{{section, std::move(key), field}, writeBack}, field);
     };
+    constexpr TWriteBack changed = TWriteBack::WhenChanged;
     entry("PlayerForm", "Height", s.height);
     entry("PlayerForm", "Left", s.left);
     entry("PlayerForm", "Top", s.top);
@@ -62,27 +79,35 @@ void ForEachPlayerSetting(Settings& s, F&& f)
     entry("PlayerForm", "VerticalPosition", s.verticalPosition);
     entry("PlayerForm", "HorizontalPosition", s.horizontalPosition);
     entry("PlayerForm", "SelectedFileName", s.selectedFileName);
-    entry("Site", "CatalogueBaseUrl", s.catalogueBaseUrl);
-    entry("Site", "RankingBaseUrl", s.rankingBaseUrl);
-    entry("PlayerForm", "SortColumn", s.sortColumn);
-    entry("PlayerForm", "SortOrder", s.sortOrder);
+    entry("Site", "CatalogueBaseUrl", s.catalogueBaseUrl, changed);
+    entry("Site", "RankingBaseUrl", s.rankingBaseUrl, changed);
+    entry("PlayerForm", "SortColumn", s.sortColumn, changed);
+    entry("PlayerForm", "SortOrder", s.sortOrder, changed);
+    entry("orvelplayer", "Language", s.language, TWriteBack::Never);
 }
 
 // Reads every setting; what the file does not hold keeps the value that
 // settings already has (its default).
 void ReadPlayerSettings(const TIniFile& ini, TPlayerSettings& settings);
 
-// Writes every setting, but for those the file holds whose value is still
-// the value asRead holds (what the run read): a value the run did not
-// change stays in the file as it was written, byte for byte, be it "007" or
-// "abc". A window closed while minimized keeps the state stored before:
+// Writes the settings back, each as its declaration says: those of the
+// program's own that the file holds whose value is still the value asRead
+// holds (what the run read) stay as they were written, byte for byte. A
+// window closed while minimized keeps the state stored before:
 // withWindowState false leaves "WindowState" as it is.
 void WritePlayerSettings(TIniFile& ini, const TPlayerSettings& settings, const TPlayerSettings& asRead,
                          bool withWindowState);
 
 // Writes one section alone, for a choice that is saved at once: the site
-// chosen in its dialog ("Site"), the data directory ("orvelplayer").
+// chosen in its dialog ("Site").
 void WriteSettingsOfSection(TIniFile& ini, const TPlayerSettings& settings, std::string_view section);
+// Writes one setting alone, for a choice that is saved at once: the data
+// directory ("DataDir"), the language ("Language").
+void WriteSetting(TIniFile& ini, const TPlayerSettings& settings, std::string_view key);
+
+// The language stored, as the program takes it: "en", "ja", or empty (the
+// desktop's) for anything else.
+std::string UsableLanguage(const TPlayerSettings& settings);
 
 // The section "Network": how long a request may go without a byte
 // (StallSeconds, 1 to 86,400, default 30) and curl's low-speed rule: an

@@ -3,11 +3,17 @@
 #include "base/failure.h"
 #include "base/utf8_text.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <string_view>
 
 namespace orvel {
+
+// The context of the status line's translations.
+struct TStatusText {
+    Q_DECLARE_TR_FUNCTIONS(TStatusText)
+};
 
 // What a click on the status line shows of what it says.
 enum class TStatusClick {
@@ -32,84 +38,84 @@ struct TStatus {
 
 inline QString UpdateStartedText()
 {
-    return QStringLiteral("Updateing orvel database ...");
+    return TStatusText::tr("Updateing orvel database ...");
 }
 inline QString UpdateProcessingText()
 {
-    return QStringLiteral("Now processing data. Wait for a while, please.");
+    return TStatusText::tr("Now processing data. Wait for a while, please.");
 }
 inline QString UpdateSucceededText()
 {
-    return QStringLiteral("Update Orvel database success.");
+    return TStatusText::tr("Update Orvel database success.");
 }
 inline QString UpdateFailedText()
 {
-    return QStringLiteral("Update Orvel database !!! FAILED !!!.");
+    return TStatusText::tr("Update Orvel database !!! FAILED !!!.");
 }
 // What an update changed: "1 new piece, 3 gone".
 inline QString UpdateChangesText(int added, int gone)
 {
-    return (added == 1 ? QStringLiteral("1 new piece") : QStringLiteral("%L1 new pieces").arg(added)) +
-           QStringLiteral(", %L1 gone").arg(gone);
+    return TStatusText::tr("%Ln new piece(s)", nullptr, added) + TStatusText::tr(", %L1 gone").arg(gone);
 }
 
 inline QString DownloadStartedText()
 {
-    return QStringLiteral("Downloading Muse data file ...");
+    return TStatusText::tr("Downloading Muse data file ...");
 }
 inline QString DownloadSucceededText(std::string_view file)
 {
-    return QStringLiteral("Download %1 success.").arg(FromUtf8(file));
+    return TStatusText::tr("Download %1 success.").arg(FromUtf8(file));
 }
 inline QString DownloadFailedText(std::string_view file)
 {
-    return QStringLiteral("Download %1 !!! FAILED !!!.").arg(FromUtf8(file));
+    return TStatusText::tr("Download %1 !!! FAILED !!!.").arg(FromUtf8(file));
 }
 inline QString ExtractFailedText(std::string_view file)
 {
-    return QStringLiteral("Extract %1 !!! FAILED !!!.").arg(FromUtf8(file));
+    return TStatusText::tr("Extract %1 !!! FAILED !!!.").arg(FromUtf8(file));
 }
 // The box a fetch shows when the site's archive is not the catalogue's.
 inline QString MismatchText()
 {
-    return QStringLiteral("Database mismatch occurred.\r\nUpdate database, please!");
+    return TStatusText::tr("Database mismatch occurred.\r\nUpdate database, please!");
 }
 
 // name: the score's file name.
 inline QString PlayingText(const QString& name)
 {
-    return QStringLiteral("Playing %1 ...").arg(name);
+    return TStatusText::tr("Playing %1 ...").arg(name);
 }
 inline QString CannotPlayText(const QString& name, const QString& why)
 {
-    return QStringLiteral("Cannot play %1: %2.").arg(name, why);
+    return TStatusText::tr("Cannot play %1: %2.").arg(name, why);
 }
 inline QString MuseDidNotStartText(const QString& why)
 {
-    return QStringLiteral("Muse did not start: %1").arg(why);
+    return TStatusText::tr("Muse did not start: %1").arg(why);
 }
 
 // A Muse that ran and ended with an error; why: its first line of its own.
 inline QString MuseEndedText(int exitCode, const QString& why)
 {
-    return QStringLiteral("Muse ended with code %1").arg(exitCode) + (why.isEmpty() ? QString() : ": " + why);
+    return why.isEmpty() ? TStatusText::tr("Muse ended with code %1").arg(exitCode)
+                         : TStatusText::tr("Muse ended with code %1: %2").arg(QString::number(exitCode), why);
 }
 inline QString MuseCrashedText(const QString& why)
 {
-    return QStringLiteral("Muse crashed") + (why.isEmpty() ? QString() : ": " + why);
+    return why.isEmpty() ? TStatusText::tr("Muse crashed") : TStatusText::tr("Muse crashed: %1").arg(why);
 }
 
 // The end of a batch of fetches: "Fetched 135 of 137 pieces; 2 failed".
 inline QString BatchEndedText(int fetched, int count, const QString& tail)
 {
-    return QStringLiteral("Fetched %L1 of %L2 pieces").arg(fetched).arg(count) +
-           (tail.isEmpty() ? QString() : QStringLiteral("; ") + tail);
+    const QString fetchedText = TStatusText::tr("Fetched %L1 of %L2 pieces").arg(fetched).arg(count);
+    return tail.isEmpty() ? fetchedText : TStatusText::tr("%1; %2").arg(fetchedText, tail);
 }
 // Why a command that updates, fetches or extracts must wait for the batch.
 inline QString BatchBusyText(const QString& where)
 {
-    return QStringLiteral("Fetching the shown pieces (%1): update, fetch or extract once that has ended, or cancel "
-                          "it.")
+    return TStatusText::tr("Fetching the shown pieces (%1): update, fetch or extract once that has ended, or cancel "
+                           "it.")
         .arg(where);
 }
 

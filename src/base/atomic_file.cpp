@@ -78,7 +78,7 @@ std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& path, 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
     if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
-        throw TOrvelError(QuotedPathMessage("Unable to open file", path));
+        throw TOrvelError(QuotedPathMessage(QT_TRANSLATE_NOOP("TOrvelError", "Unable to open file \"%1\""), path));
     size = static_cast<std::uint64_t>(info.st_size);
     return file;
 }
@@ -101,7 +101,7 @@ std::string ReadWholeFile(const std::string& path)
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
         bytes.append(buffer, got);
     if (std::ferror(file.get()))
-        throw TOrvelError("Stream read error");
+        throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "Stream read error")));
     return bytes;
 }
 
@@ -111,7 +111,7 @@ std::string ReadFileStart(const std::string& path, std::size_t maxBytes, std::ui
     std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)), '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     if (std::ferror(file.get()))
-        throw TOrvelError("Stream read error");
+        throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "Stream read error")));
     return bytes;
 }
 
@@ -119,7 +119,8 @@ namespace {
 
 [[noreturn]] void CannotCreate(const std::string& path, int error)
 {
-    throw TOrvelError(QuotedPathMessage("Unable to create file", path), SystemErrorReason(error));
+    throw TOrvelError(QuotedPathMessage(QT_TRANSLATE_NOOP("TOrvelError", "Unable to create file \"%1\""), path),
+                      SystemErrorReason(error));
 }
 
 // Writes bytes to a new temporary beside path (in blocks, asking keepGoing

@@ -1,5 +1,7 @@
 #include "base/failure.h"
 
+#include <QCoreApplication>
+
 namespace orvel {
 
 bool TFailure::EndsEveryFetch() const
@@ -35,62 +37,72 @@ bool TFailure::SiteUnreachable() const
     }
 }
 
+namespace {
+
+// The context of the reasons' translations.
+struct TFailureText {
+    Q_DECLARE_TR_FUNCTIONS(TFailureText)
+};
+
+} // namespace
+
 QString Reason(const TFailure& f)
 {
     switch (f.kind) {
     case FailureKind::None: return {};
-    case FailureKind::Cancelled: return QStringLiteral("cancelled");
+    case FailureKind::Cancelled: return TFailureText::tr("cancelled");
     case FailureKind::SiteAddress: return f.detail;
-    case FailureKind::HostNotFound: return QStringLiteral("cannot find host %1").arg(f.subject);
-    case FailureKind::Refused: return QStringLiteral("%1 refused the connection").arg(f.subject);
-    case FailureKind::ClosedAtOnce: return QStringLiteral("%1 closed the connection without an answer").arg(f.subject);
-    case FailureKind::NotHttp: return QStringLiteral("%1 did not answer in HTTP").arg(f.subject);
+    case FailureKind::HostNotFound: return TFailureText::tr("cannot find host %1").arg(f.subject);
+    case FailureKind::Refused: return TFailureText::tr("%1 refused the connection").arg(f.subject);
+    case FailureKind::ClosedAtOnce:
+        return TFailureText::tr("%1 closed the connection without an answer").arg(f.subject);
+    case FailureKind::NotHttp: return TFailureText::tr("%1 did not answer in HTTP").arg(f.subject);
     case FailureKind::BadAnswer:
-        return QStringLiteral("%1 sent an answer that cannot be read: %2").arg(f.subject, f.detail);
-    case FailureKind::BadAddress: return QStringLiteral("%1 is not an address that can be asked for").arg(f.subject);
-    case FailureKind::NetworkError: return QStringLiteral("%1: %2").arg(f.subject, f.detail);
+        return TFailureText::tr("%1 sent an answer that cannot be read: %2").arg(f.subject, f.detail);
+    case FailureKind::BadAddress: return TFailureText::tr("%1 is not an address that can be asked for").arg(f.subject);
+    case FailureKind::NetworkError: return TFailureText::tr("%1: %2").arg(f.subject, f.detail);
     case FailureKind::SlowLookup:
-        return QStringLiteral("looking up the name %1 took longer than %2 s").arg(f.subject).arg(f.number);
+        return TFailureText::tr("looking up the name %1 took longer than %2 s").arg(f.subject).arg(f.number);
     case FailureKind::TooSlow:
-        return QStringLiteral("the site sent less than %L1 bytes a second for %2 s").arg(f.number).arg(f.total);
-    case FailureKind::ProxyRefused: return QStringLiteral("the proxy %1 refused the connection").arg(f.subject);
-    case FailureKind::ProxyNotFound: return QStringLiteral("cannot find the proxy host %1").arg(f.subject);
+        return TFailureText::tr("the site sent less than %L1 bytes a second for %2 s").arg(f.number).arg(f.total);
+    case FailureKind::ProxyRefused: return TFailureText::tr("the proxy %1 refused the connection").arg(f.subject);
+    case FailureKind::ProxyNotFound: return TFailureText::tr("cannot find the proxy host %1").arg(f.subject);
     case FailureKind::ProxyClosed:
-        return QStringLiteral("the proxy %1 closed the connection without an answer").arg(f.subject);
-    case FailureKind::ProxyError: return QStringLiteral("the proxy %1: %2").arg(f.subject, f.detail);
+        return TFailureText::tr("the proxy %1 closed the connection without an answer").arg(f.subject);
+    case FailureKind::ProxyError: return TFailureText::tr("the proxy %1: %2").arg(f.subject, f.detail);
     case FailureKind::ProxyStatus:
-        return QStringLiteral("the proxy %1 answered %2")
+        return TFailureText::tr("the proxy %1 answered %2")
             .arg(f.subject, (QString::number(f.number) + QLatin1Char(' ') + f.detail).trimmed());
     case FailureKind::Silent:
-    case FailureKind::Stalled: return QStringLiteral("no answer for %1 s").arg(f.number);
+    case FailureKind::Stalled: return TFailureText::tr("no answer for %1 s").arg(f.number);
     case FailureKind::CutShort:
         return f.total >= 0
-                   ? QStringLiteral("the answer was cut short after %L1 of %L2 bytes").arg(f.number).arg(f.total)
-                   : QStringLiteral("the answer was cut short after %L1 bytes").arg(f.number);
+                   ? TFailureText::tr("the answer was cut short after %L1 of %L2 bytes").arg(f.number).arg(f.total)
+                   : TFailureText::tr("the answer was cut short after %L1 bytes").arg(f.number);
     case FailureKind::Status: {
         const QString status = (QString::number(f.number) + QLatin1Char(' ') + f.detail).trimmed();
-        const QString answered = QStringLiteral("the site answered %1 for %2").arg(status, f.subject);
-        const QString through = f.via.isEmpty() ? answered : answered + QStringLiteral(" through the proxy ") + f.via;
-        return f.target.isEmpty() ? through : through + QStringLiteral(", to ") + f.target;
+        const QString answered = TFailureText::tr("the site answered %1 for %2").arg(status, f.subject);
+        const QString through = f.via.isEmpty() ? answered : answered + TFailureText::tr(" through the proxy ") + f.via;
+        return f.target.isEmpty() ? through : through + TFailureText::tr(", to ") + f.target;
     }
-    case FailureKind::TooLarge: return QStringLiteral("the answer is larger than the 2 GiB a download may be");
-    case FailureKind::NoListing: return QStringLiteral("the site's pages hold no catalogue listing");
-    case FailureKind::NoArchiveLink: return QStringLiteral("the site's answer holds no archive link");
-    case FailureKind::LinkMismatch: return QStringLiteral("the archive's link does not match the piece");
+    case FailureKind::TooLarge: return TFailureText::tr("the answer is larger than the 2 GiB a download may be");
+    case FailureKind::NoListing: return TFailureText::tr("the site's pages hold no catalogue listing");
+    case FailureKind::NoArchiveLink: return TFailureText::tr("the site's answer holds no archive link");
+    case FailureKind::LinkMismatch: return TFailureText::tr("the archive's link does not match the piece");
     case FailureKind::LinkScheme:
-        return QStringLiteral("the archive's link %1 is not an http or https address").arg(f.subject);
+        return TFailureText::tr("the archive's link %1 is not an http or https address").arg(f.subject);
     case FailureKind::KeptCatalogue:
-        return QStringLiteral("you chose to keep your catalogue of %L1 pieces").arg(f.number);
-    case FailureKind::WriteFailed: return QStringLiteral("cannot write %1: %2").arg(f.subject, f.detail);
-    case FailureKind::NotAnArchive: return QStringLiteral("the file is not an LZH archive");
-    case FailureKind::ArchiveDamaged: return QStringLiteral("the archive ends inside a member or is damaged");
-    case FailureKind::MemberDamaged: return QStringLiteral("a member's CRC does not match");
-    case FailureKind::MemberNotWritten: return QStringLiteral("a file could not be written in the piece's folder");
-    case FailureKind::MemberTooLarge: return QStringLiteral("a member is larger than 256 MiB");
-    case FailureKind::NothingWritten: return QStringLiteral("no member could be written safely");
-    case FailureKind::NoFolder: return QStringLiteral("the piece's folder cannot be made");
-    case FailureKind::BadCommand: return QStringLiteral("the archiver was given a command it does not understand");
-    case FailureKind::UnsafeName: return QStringLiteral("%1 is no plain file name").arg(f.subject);
+        return TFailureText::tr("you chose to keep your catalogue of %L1 pieces").arg(f.number);
+    case FailureKind::WriteFailed: return TFailureText::tr("cannot write %1: %2").arg(f.subject, f.detail);
+    case FailureKind::NotAnArchive: return TFailureText::tr("the file is not an LZH archive");
+    case FailureKind::ArchiveDamaged: return TFailureText::tr("the archive ends inside a member or is damaged");
+    case FailureKind::MemberDamaged: return TFailureText::tr("a member's CRC does not match");
+    case FailureKind::MemberNotWritten: return TFailureText::tr("a file could not be written in the piece's folder");
+    case FailureKind::MemberTooLarge: return TFailureText::tr("a member is larger than 256 MiB");
+    case FailureKind::NothingWritten: return TFailureText::tr("no member could be written safely");
+    case FailureKind::NoFolder: return TFailureText::tr("the piece's folder cannot be made");
+    case FailureKind::BadCommand: return TFailureText::tr("the archiver was given a command it does not understand");
+    case FailureKind::UnsafeName: return TFailureText::tr("%1 is no plain file name").arg(f.subject);
     case FailureKind::MuseRefused:
     case FailureKind::MuseNotStarted:
     case FailureKind::Error: return f.detail;

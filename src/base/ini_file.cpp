@@ -43,8 +43,9 @@ std::set<std::string>& TIniFile::UnreadableFiles()
 
 std::string TIniFile::ReadErrorMessage() const
 {
-    return QuotedPathMessage("Unable to read the settings file", fileName_) +
-           "; its settings are not used this time and it is left as it is";
+    return QuotedPathMessage(QT_TRANSLATE_NOOP("TOrvelError", "Unable to read the settings file \"%1\"; its settings "
+                                                              "are not used this time and it is left as it is"),
+                             fileName_);
 }
 
 TIniFile::~TIniFile() = default;
@@ -102,7 +103,8 @@ bool TIniFile::UpdateFile()
         return false;
     std::string text;
     if (ini_->Save(text) < 0)
-        throw TOrvelError(QuotedPathMessage("Unable to create file", fileName_));
+        throw TOrvelError(
+            QuotedPathMessage(QT_TRANSLATE_NOOP("TOrvelError", "Unable to create file \"%1\""), fileName_));
     WriteFileAtomically(fileName_, text);
     return true;
 }

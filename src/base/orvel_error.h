@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,19 +31,21 @@ private:
 // Why a call of the system failed, in plain words, from its errno.
 std::string SystemErrorReason(int error);
 
+// A message of the program's own in the user's language: source is its
+// English, marked with QT_TRANSLATE_NOOP("TOrvelError", ...); %1 and on
+// take args.
+std::string ErrorText(const char* source, std::initializer_list<std::string_view> args = {});
+
 // "Unable to open file "<path>"" and friends: the messages the user sees.
-inline std::string QuotedPathMessage(std::string_view prefix, std::string_view path)
+inline std::string QuotedPathMessage(const char* source, std::string_view path)
 {
-    std::string message(prefix);
-    message += " \"";
-    message += path;
-    message += '"';
-    return message;
+    return ErrorText(source, {path});
 }
 
 [[noreturn]] inline void ThrowListIndexError(long long index)
 {
-    throw TOrvelError("List index (" + std::to_string(index) + ") out of bounds");
+    throw TOrvelError(
+        ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "List index (%1) out of bounds"), {std::to_string(index)}));
 }
 
 } // namespace orvel

@@ -31,7 +31,7 @@ void CheckRecordSize(std::size_t bytes)
 {
     // Field offsets are 32-bit; no real catalogue line comes near this.
     if (bytes > std::numeric_limits<std::uint32_t>::max())
-        throw TOrvelError("Out of memory while expanding memory stream");
+        throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "Out of memory while expanding memory stream")));
 }
 
 inline int CompareBytes(std::string_view a, std::string_view b)

@@ -147,7 +147,7 @@ TFailure ExtractionFailure(int unlhaResult)
     case UnlhaNothingWritten: return TFailure::Of(FailureKind::NothingWritten);
     default:
         return TFailure::Of(FailureKind::Error, {},
-                            QStringLiteral("the extraction returned %1, which has no meaning").arg(unlhaResult));
+                            TExtractJob::tr("the extraction returned %1, which has no meaning").arg(unlhaResult));
     }
 }
 

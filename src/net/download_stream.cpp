@@ -17,20 +17,20 @@ constexpr std::int64_t BlockSize = 102400;
 
 [[noreturn]] void ThrowOutOfMemory()
 {
-    throw TOrvelError("Out of memory while expanding memory stream");
+    throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "Out of memory while expanding memory stream")));
 }
 } // namespace
 
 void TStream::WriteAll(const void* buffer, std::int32_t count)
 {
     if (Write(buffer, count) != count)
-        throw TOrvelError("Stream write error");
+        throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "Stream write error")));
 }
 
 void TStream::ReadAll(void* buffer, std::int32_t count)
 {
     if (Read(buffer, count) != count)
-        throw TOrvelError("Stream read error");
+        throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "Stream read error")));
 }
 
 TDownloadSTream::~TDownloadSTream()

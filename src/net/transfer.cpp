@@ -93,14 +93,14 @@ QString FramingProblem(const std::vector<std::string>& lengths, const std::vecto
 {
     for (const std::string& length : lengths) {
         if (!IsDigits(length))
-            return QStringLiteral("its length %1 is not a number").arg(QString::fromLatin1(length));
+            return TTransfer::tr("its length %1 is not a number").arg(QString::fromLatin1(length));
         if (length != lengths.front())
-            return QStringLiteral("it gives two different lengths");
+            return TTransfer::tr("it gives two different lengths");
     }
     for (std::size_t i = 0; i < codings.size(); ++i) {
         const bool last = i + 1 == codings.size();
         if (codings[i] == "chunked" ? !last : !CurlDecodes(codings[i]))
-            return QStringLiteral("it uses the transfer coding %1").arg(QString::fromLatin1(codings[i]));
+            return TTransfer::tr("it uses the transfer coding %1").arg(QString::fromLatin1(codings[i]));
     }
     return {};
 }
@@ -109,8 +109,8 @@ QString CertificateProblem(long verifyResult)
 {
     // curl checks the host name itself: the chain was good, the name not.
     if (verifyResult == X509_V_OK)
-        return QStringLiteral("The certificate does not name this host");
-    return QStringLiteral("The certificate is not trusted: %1")
+        return TTransfer::tr("The certificate does not name this host");
+    return TTransfer::tr("The certificate is not trusted: %1")
         .arg(QString::fromUtf8(X509_verify_cert_error_string(verifyResult)));
 }
 
@@ -250,7 +250,7 @@ void TTransfer::Request()
 
     easy_ = curl_easy_init();
     if (!easy_) {
-        Finish(TFailure::Of(FailureKind::Error, {}, QStringLiteral("Out of memory")));
+        Finish(TFailure::Of(FailureKind::Error, {}, TTransfer::tr("Out of memory")));
         return;
     }
     call_ = std::make_unique<TCall>(TCall{this});
@@ -320,7 +320,7 @@ bool TTransfer::Header(std::string_view line)
     headBytes_ += line.size();
     if (headBytes_ > MaxHeadBytes) {
         refusal_ = TFailure::Of(FailureKind::BadAnswer, QString::fromStdString(HostAndPort()),
-                                QStringLiteral("its head is larger than 64 KiB"));
+                                TTransfer::tr("its head is larger than 64 KiB"));
         return false;
     }
     if (Trimmed(line).empty())
@@ -431,7 +431,7 @@ bool TTransfer::Body(const char* data, std::size_t size)
         return false;
     } catch (...) {
         if (self)
-            refusal_ = TFailure::Of(FailureKind::Error, {}, QStringLiteral("Unexpected error"));
+            refusal_ = TFailure::Of(FailureKind::Error, {}, TTransfer::tr("Unexpected error"));
         return false;
     }
     return self && !IsFinished();
@@ -564,10 +564,10 @@ TFailure TTransfer::FailureOf(CURLcode result) const
                           : TFailure::Of(FailureKind::ClosedAtOnce, server);
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_WEIRD_SERVER_REPLY:
-        return proxysTurn ? TFailure::Of(FailureKind::ProxyError, proxy, QStringLiteral("it did not answer in HTTP"))
+        return proxysTurn ? TFailure::Of(FailureKind::ProxyError, proxy, TTransfer::tr("it did not answer in HTTP"))
                           : TFailure::Of(FailureKind::NotHttp, server);
     case CURLE_BAD_CONTENT_ENCODING:
-        return TFailure::Of(FailureKind::BadAnswer, server, QStringLiteral("its transfer coding cannot be decoded"));
+        return TFailure::Of(FailureKind::BadAnswer, server, TTransfer::tr("its transfer coding cannot be decoded"));
     case CURLE_FILESIZE_EXCEEDED: return TFailure::Of(FailureKind::TooLarge);
     case CURLE_PEER_FAILED_VERIFICATION: {
         long verify = X509_V_OK;
@@ -576,7 +576,7 @@ TFailure TTransfer::FailureOf(CURLcode result) const
     }
     case CURLE_PROXY: return TFailure::Of(FailureKind::ProxyError, proxy, words);
     case CURLE_URL_MALFORMAT: return TFailure::Of(FailureKind::BadAddress, QString::fromStdString(url_));
-    case CURLE_OUT_OF_MEMORY: return TFailure::Of(FailureKind::Error, {}, QStringLiteral("Out of memory"));
+    case CURLE_OUT_OF_MEMORY: return TFailure::Of(FailureKind::Error, {}, TTransfer::tr("Out of memory"));
     default:
         return TFailure::Of(FailureKind::NetworkError, server,
                             words.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : words);

@@ -1,5 +1,6 @@
 #include "ui/error_report.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -12,7 +13,9 @@ QString ErrorReportText(const QString& message)
     QString text = message;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    return text + QStringLiteral("\n\nPress Ok to ignore and risk data corruption.\nPress Cancel to kill the program.");
+    return text + QStringLiteral("\n\n") +
+           QCoreApplication::translate("TErrorReport", "Press Ok to ignore and risk data corruption.\n"
+                                                       "Press Cancel to kill the program.");
 }
 
 void ShowErrorReport(const QString& message)
@@ -33,7 +36,7 @@ void RunReported(const std::function<void()>& f)
     } catch (const std::exception& e) {
         ShowErrorReport(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowErrorReport(QStringLiteral("Unexpected error"));
+        ShowErrorReport(QCoreApplication::translate("TErrorReport", "Unexpected error"));
     }
 }
 
@@ -46,7 +49,7 @@ bool TOrvelApplication::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& e) {
         ShowErrorReport(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowErrorReport(QStringLiteral("Unexpected error"));
+        ShowErrorReport(QCoreApplication::translate("TErrorReport", "Unexpected error"));
     }
     return false;
 }

@@ -22,7 +22,7 @@ TJobStatus::TJobStatus(QWidget* parent) : QWidget(parent)
     // The status line is 19 pixels high: the bar and the button fit in it.
     Bar->setFixedSize(MinBarWidth, 17);
     layout->addWidget(Bar);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("JobCancelButton"));
     CancelButton->setFocusPolicy(Qt::NoFocus);
     CancelButton->setFixedHeight(17);

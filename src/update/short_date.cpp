@@ -29,7 +29,7 @@ bool IsValidDate(long long year, long long month, long long day)
 
 [[noreturn]] void ThrowInvalidFormat()
 {
-    throw TOrvelError("Invalid date format");
+    throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "Invalid date format")));
 }
 
 } // namespace
@@ -95,8 +95,8 @@ TCalendarDate ReadShortDate(std::string_view text, const TCalendarDate& today)
             year += 100;
     }
     if (!IsValidDate(year, month, day))
-        throw TOrvelError(std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) +
-                          " is not a valid date specification");
+        throw TOrvelError(ErrorText(QT_TRANSLATE_NOOP("TOrvelError", "%1-%2-%3 is not a valid date specification"),
+                                    {std::to_string(year), std::to_string(month), std::to_string(day)}));
     return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 

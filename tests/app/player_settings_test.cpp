@@ -50,7 +50,7 @@ TEST(PlayerSettings, WholeFileRoundTripsByteForByte)
     EXPECT_EQ(ReadFile(path), file);
 }
 
-TEST(PlayerSettings, WhatTheRunDidNotChangeStaysAsItWasWritten)
+TEST(PlayerSettings, TheWindowsOwnAreWrittenAsItHasThemTheProgramsOwnStayAsWritten)
 {
     // Values as a hand or another program wrote them: not numbers, leading
     // zeros, a folder without its final "/"; the sections laid out as the
@@ -66,21 +66,23 @@ TEST(PlayerSettings, WhatTheRunDidNotChangeStaysAsItWasWritten)
     EXPECT_EQ(read.height, 500);
     EXPECT_EQ(read.width, 800); // the default
 
-    // Written again with one change: that one is written, the others stay as
-    // they were written, and what the file lacked is added.
+    // Written again with one change: the window's settings are written as
+    // the run has them (a number that could not be read as its default), the
+    // program's own (the sort) stay as they were written unless changed, and
+    // what the file lacked is added; the network limits are never written.
     TPlayerSettings changed = read;
     changed.selectedFileName = "b.lzh";
     TIniFile ini(path);
     WritePlayerSettings(ini, changed, read, true);
     ASSERT_TRUE(ini.UpdateFile());
     const TIniFile after(path);
-    const std::pair<const char*, const char*> kept[] = {
-        {"Height", "0500"}, {"Width", "abc"}, {"HeaderWidth3", "x"}, {"SortColumn", "99"}, {"SortOrder", "7"}};
-    for (const auto& [key, value] : kept)
+    const std::pair<const char*, const char*> written[] = {
+        {"Height", "500"},  {"Width", "800"},        {"HeaderWidth3", "75"},       {"SortColumn", "99"},
+        {"SortOrder", "7"}, {"HeaderWidth4", "100"}, {"SelectedFileName", "b.lzh"}};
+    for (const auto& [key, value] : written)
         EXPECT_EQ(after.ReadString("PlayerForm", key, ""), value) << key;
-    EXPECT_EQ(after.ReadString("PlayerForm", "SelectedFileName", ""), "b.lzh");
-    EXPECT_EQ(after.ReadString("PlayerForm", "HeaderWidth4", ""), "100");
     EXPECT_EQ(after.ReadString("orvelplayer", "DataDir", ""), "/data");
+    EXPECT_FALSE(after.HasKey("orvelplayer", "Language"));
     EXPECT_EQ(after.ReadString("Network", "StallSeconds", ""), "0");
 }
 

@@ -164,6 +164,15 @@ TTestWindow StartWindow()
     return window;
 }
 
+void ShutDown(TTestWindow& window)
+{
+    window->FormDestroy();
+    window.downloadDatabase->FormDestroy();
+    window.downloadLzh->FormDestroy();
+    window.search->FormDestroy();
+    window.site->FormDestroy();
+}
+
 bool WaitForIdle(const TOrvelPlayerForm& form, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return !Seam(form).Busy(); }, timeoutMs);

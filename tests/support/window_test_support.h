@@ -80,6 +80,9 @@ struct TTestWindow {
     orvel::TOrvelPlayerForm& operator*() const { return *form; }
 };
 TTestWindow StartWindow();
+// The shut-down as the program runs it: each form writes its part of the
+// settings file, the main window first.
+void ShutDown(TTestWindow& window);
 
 // The window's inside, through the seam it offers the tests.
 inline orvel::TPlayerFormSeam Seam(const orvel::TOrvelPlayerForm& form)

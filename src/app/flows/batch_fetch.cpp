@@ -23,8 +23,8 @@ TBatchFetchFlow::~TBatchFetchFlow() = default;
 QString SizeText(qint64 bytes)
 {
     if (bytes < 1024 * 1024)
-        return QStringLiteral("%L1 KB").arg((bytes + 1023) / 1024);
-    return QStringLiteral("%L1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+        return TBatchFetchFlow::tr("%L1 KB").arg((bytes + 1023) / 1024);
+    return TBatchFetchFlow::tr("%L1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
 namespace {
@@ -71,10 +71,7 @@ void TBatchFetchFlow::Start(const std::string& rankingBaseUrl)
     const int count = static_cast<int>(pieces.size());
     withdraw_ = window_.Ask(
         QStringLiteral("FetchShownPiecesQuestion"),
-        QStringLiteral("Fetch %L1 %2 (%3) that %4 not on disk yet?")
-            .arg(count)
-            .arg(count == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"), SizeText(size),
-                 count == 1 ? QStringLiteral("is") : QStringLiteral("are")),
+        tr("Fetch %Ln piece(s) (%1) that are not on disk yet?", nullptr, count).arg(SizeText(size)),
         [this, pieces = std::move(pieces), rankingBaseUrl](bool yes) mutable {
             withdraw_ = nullptr;
             if (!yes) {
@@ -110,7 +107,7 @@ QString TBatchFetchFlow::Where() const
 {
     if (!job_)
         return {};
-    return QStringLiteral("%L1 of %L2").arg(std::min(job_->Position(), job_->Count())).arg(job_->Count());
+    return tr("%L1 of %L2").arg(std::min(job_->Position(), job_->Count())).arg(job_->Count());
 }
 
 void TBatchFetchFlow::Finished(const TFailure& result)
@@ -129,10 +126,7 @@ void TBatchFetchFlow::Finished(const TFailure& result)
     else if (result.Failed())
         status = Failed(BatchEndedText(fetched, count, tr("stopped")), result);
     else if (failed > 0)
-        status = {BatchEndedText(fetched, count, failed == 1 ? tr("1 failed") : tr("%L1 failed").arg(failed)),
-                  {},
-                  true,
-                  TStatusClick::None};
+        status = {BatchEndedText(fetched, count, tr("%Ln failed", nullptr, failed)), {}, true, TStatusClick::None};
     else
         status = Told(BatchEndedText(fetched, count, {}));
     if (!failures_.empty())

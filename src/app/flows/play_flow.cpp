@@ -169,7 +169,7 @@ void TPlayFlow::Start(const QString& score, const QString& musePath, std::uint32
                 const QString why = process->errorString();
                 process->deleteLater();
                 window_.ShowStatus(Trouble(MuseDidNotStartText(why)));
-                window_.ReportError(QStringLiteral("Unable to run \"%1\": %2")
+                window_.ReportError(tr("Unable to run \"%1\": %2")
                                         .arg(QString::fromStdString(
                                                  MuseCommandLine(musePath.toStdString(), options, score.toStdString())),
                                              why));

@@ -3,6 +3,8 @@
 #include "base/utf8_text.h"
 #include "catalogue/site_urls.h"
 
+#include <QCoreApplication>
+
 namespace orvel {
 
 TFailure SiteAddressFailure(const std::string& url)
@@ -10,8 +12,9 @@ TFailure SiteAddressFailure(const std::string& url)
     const std::string problem = UnusableSiteAddress(url);
     if (problem.empty())
         return {};
-    return TFailure::Of(FailureKind::SiteAddress, {},
-                        FromUtf8(problem) + QStringLiteral("; set it in Option > Site ..."));
+    return TFailure::Of(
+        FailureKind::SiteAddress, {},
+        QCoreApplication::translate("TSiteAddress", "%1; set it in Option > Site ...").arg(FromUtf8(problem)));
 }
 
 } // namespace orvel

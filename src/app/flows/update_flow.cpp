@@ -74,8 +74,8 @@ void TUpdateFlow::Downloaded(const TFailure& result)
         return;
     }
     window_.Ask(QStringLiteral("ReplaceCatalogueQuestion"),
-                QStringLiteral("The site's listing gives a catalogue of %L1 pieces; yours holds %L2.\n\n"
-                               "A site that lost most of its pages answers so. Replace your catalogue with it?")
+                tr("The site's listing gives a catalogue of %L1 pieces; yours holds %L2.\n\n"
+                   "A site that lost most of its pages answers so. Replace your catalogue with it?")
                     .arg(listed)
                     .arg(current),
                 [this, current](bool yes) {
@@ -118,7 +118,7 @@ void TUpdateFlow::ReplaceCatalogue()
         success.click = TStatusClick::NewPieces;
     // The update is done whatever becomes of the list of its new pieces.
     if (newPieces.Failed())
-        success.detail += QStringLiteral("; the new pieces are not kept: ") + Reason(newPieces);
+        success.detail = tr("%1; the new pieces are not kept: %2").arg(success.detail, Reason(newPieces));
     window_.ShowStatus(success);
     End();
 }

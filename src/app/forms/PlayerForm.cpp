@@ -155,6 +155,8 @@ void TOrvelPlayerForm::ConnectCommands()
     for (std::size_t i = 0; i < m.MuseOptionItems.size(); ++i)
         connect(m.MuseOptionItems[i], &QAction::triggered, this,
                 Reported([this, i] { MuseOptionClick(static_cast<int>(i)); }));
+    for (QAction* item : m.LanguageItems)
+        connect(item, &QAction::triggered, this, Reported([this, item] { LanguageClick(item->data().toString()); }));
 
     on(StartTimer, &QTimer::timeout, &TOrvelPlayerForm::StartTimerTimer);
     connect(catalogueView_, &TCatalogueView::sectionClicked, this,
@@ -401,6 +403,15 @@ void TOrvelPlayerForm::FileListBoxDblClick()
 void TOrvelPlayerForm::MuseOptionClick(int tag)
 {
     SetMuseOptions(museOptions_ ^ (1u << tag));
+}
+
+void TOrvelPlayerForm::LanguageClick(const QString& language)
+{
+    // Every text is made in the language when the program starts.
+    if (startup_->SaveLanguage(language.toStdString()))
+        ShowStatus(tr("OrvelPlayer speaks the language chosen from its next start."));
+    else
+        ShowStatus(tr("The language is not saved, as the settings file could not be read."));
 }
 
 // ---------------------------------------------------------------------------

@@ -133,6 +133,7 @@ private:
     void FileListBoxDblClick();
     void StatusLineClick(TStatusClick what);
     void MuseOptionClick(int tag);
+    void LanguageClick(const QString& language);
     void QuitCommandClick();
     void UpdateDatabaseCommandClick();
     void SearchCommandClick();

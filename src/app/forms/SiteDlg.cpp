@@ -37,20 +37,18 @@ bool Check(const QString& url, QLabel* problem)
 
 TSiteDialog::TSiteDialog(QWidget* parent) : QDialog(parent)
 {
-    MakeFixedDialog(*this, Section, QStringLiteral("Site - OrvelPlayer"), QSize(440, 216));
-    MakeLabel(this, "CatalogueUrlLabel", QStringLiteral("Catalogue listing (the address in front of db/):"), 24, 16,
-              392);
+    MakeFixedDialog(*this, Section, tr("Site - OrvelPlayer"), QSize(440, 216));
+    MakeLabel(this, "CatalogueUrlLabel", tr("Catalogue listing (the address in front of db/):"), 24, 16, 392);
     CatalogueUrlEdit = MakeEdit(this, "CatalogueUrlEdit", 24, 36, 392, 24);
     CatalogueUrlProblem = MakeProblemLabel(this, "CatalogueUrlProblem", 62);
-    MakeLabel(this, "RankingUrlLabel", QStringLiteral("Download ranking (the address in front of dlrank/):"), 24, 90,
-              392);
+    MakeLabel(this, "RankingUrlLabel", tr("Download ranking (the address in front of dlrank/):"), 24, 90, 392);
     RankingUrlEdit = MakeEdit(this, "RankingUrlEdit", 24, 110, 392, 24);
     RankingUrlProblem = MakeProblemLabel(this, "RankingUrlProblem", 136);
 
-    OkButton = MakeButton(this, "OkButton", QStringLiteral("OK"), 232, 172);
+    OkButton = MakeButton(this, "OkButton", tr("OK"), 232, 172);
     OkButton->setDefault(true);
     connect(OkButton, &QPushButton::clicked, this, &TSiteDialog::accept);
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), 328, 172);
+    CancelButton = MakeButton(this, "CancelButton", tr("Cancel"), 328, 172);
     connect(CancelButton, &QPushButton::clicked, this, &TSiteDialog::reject);
 
     LoadStoredPosition(*this, Section);

@@ -14,7 +14,7 @@ TVersionDialog::TVersionDialog(QWidget* parent) : QDialog(parent)
 
     MakeLabel(this, "TitleLabel", QStringLiteral("OrvelPlayer"), 24, 24);
     versionLabel_ = MakeLabel(this, "VersionLabel", QString(), 24, 56);
-    okButton_ = MakeButton(this, "OkButton", QStringLiteral("Ok"), 132, 136);
+    okButton_ = MakeButton(this, "OkButton", tr("Ok"), 132, 136);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -42,7 +42,9 @@ QVariant TCatalogueListModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(ListColumn(section).caption);
+        return *ListColumn(section).caption
+                   ? QCoreApplication::translate("TCatalogueListModel", ListColumn(section).caption)
+                   : QString();
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};

@@ -1,6 +1,9 @@
 #include "app/forms/PlayerForm.h"
 #include "app/forms/SiteDlg.h"
 #include "app/forms/VerDlg.h"
+#include "app/forms/player_startup.h"
+#include "base/translations.h"
+#include "base/utf8_text.h"
 #include "ui/error_report.h"
 #include "catalogue/forms/SearchDlg.h"
 #include "fetch/forms/DlLzhDlg.h"
@@ -14,6 +17,8 @@ int main(int argc, char** argv)
 {
     TOrvelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvelPlayer"));
+    // Every text is made in the window's language: it comes first.
+    InstallTranslations(FromUtf8(StoredLanguage()));
 
     // The forms, each once for the whole run, the main window first; its
     // start-up runs before the dialogs, which read their stored positions

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <array>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -14,18 +16,23 @@ namespace orvel {
 // the window's layout names them. This builds them only: the window
 // connects each item to its handler and enables them.
 struct TPlayerMenus {
+    Q_DECLARE_TR_FUNCTIONS(TPlayerMenus)
+
+public:
     // Builds the menus on window's menu bar and the two pop-ups.
     explicit TPlayerMenus(QMainWindow& window);
 
     QMenu* OrvelListBoxPopupMenu = nullptr;
     QMenu* FileListBoxPopupMenu = nullptr;
     QMenu* MuseOptionsMenu = nullptr;
+    QMenu* LanguageMenu = nullptr;
     QAction* QuitCommand = nullptr;
     QAction* UpdateDatabaseCommand = nullptr;
     QAction* SearchCommand = nullptr;
     QAction* RestoreDatabaseCommand = nullptr;
     QAction* ShowNewPiecesCommand = nullptr;
     QAction* FetchShownPiecesCommand = nullptr;
+    QAction* StopFetchingCommand = nullptr;
     QAction* ForceDownloadCommand = nullptr;
     QAction* ForceExtractCommand = nullptr;
     QAction* PlayCommand = nullptr;
@@ -40,6 +47,9 @@ struct TPlayerMenus {
     QAction* PlayPopupCommand = nullptr;
     // The ten check items of "Muse options", by option index.
     std::array<QAction*, 10> MuseOptionItems{};
+    // The choices of "Language", each with its setting's value as data:
+    // empty (the desktop's), "en", "ja".
+    std::vector<QAction*> LanguageItems;
 
     // The ten check items of "Muse options", drawn as such even while
     // unchecked, which do not toggle themselves (the window sets their

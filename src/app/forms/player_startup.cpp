@@ -43,13 +43,24 @@ int SplitterPosition(const QSplitter* splitter)
 
 TPlayerStartup::TPlayerStartup(TOrvelPlayerForm& form) : form_(form) {}
 
+QString ConfigFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return base.isEmpty() ? QCoreApplication::applicationDirPath() : base + QLatin1Char('/') + programName;
+}
+
+std::string StoredLanguage()
+{
+    TPlayerSettings settings;
+    ReadPlayerSettings(TIniFile((ConfigFolder() + QStringLiteral("/orvelplayer.ini")).toStdString()), settings);
+    return UsableLanguage(settings);
+}
+
 bool TPlayerStartup::Run()
 {
     TCatalogueState& state = form_.state_;
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const QString configDir =
-        base.isEmpty() ? QCoreApplication::applicationDirPath() : base + QLatin1Char('/') + programName;
+    const QString configDir = ConfigFolder();
     QDir().mkpath(configDir);
     state.SetConfigDir(configDir);
     SetIniFileName(state.IniFileName().toStdString());
@@ -76,7 +87,7 @@ bool TPlayerStartup::Run()
         TPlayerSettings settings;
         settings.dataDir = state.DataDir().toStdString();
         TIniFile ini(IniFileName());
-        WriteSettingsOfSection(ini, settings, "orvelplayer");
+        WriteSetting(ini, settings, "DataDir");
         ini.UpdateFile();
     }
 
@@ -109,6 +120,8 @@ QString TPlayerStartup::LoadSettings()
     form_.resize(settings.width, form_.height());
     form_.SetMusePath(FromUtf8(settings.musePath));
     form_.SetMuseOptions(static_cast<std::uint32_t>(settings.museOptions));
+    for (QAction* item : form_.menus_->LanguageItems)
+        item->setChecked(item->data().toString() == FromUtf8(UsableLanguage(settings)));
     for (int i = 0; i < ColumnCount; ++i)
         form_.catalogueView_->SetHeaderWidth(i, settings.headerWidths[static_cast<std::size_t>(i)]);
     loadedVerticalPosition_ = settings.verticalPosition;
@@ -152,12 +165,6 @@ void TPlayerStartup::SaveSettings()
     settings.rankingBaseUrl = form_.rankingBaseUrl_;
     settings.sortColumn = form_.state_.SortColumn();
     settings.sortOrder = form_.state_.SortOrder();
-    // The folder as it was written, when the run used it as it is.
-    QString stored = FromUtf8(settingsRead_.dataDir);
-    if (!stored.endsWith(QLatin1Char('/')))
-        stored += QLatin1Char('/');
-    if (stored == form_.state_.DataDir())
-        settings.dataDir = settingsRead_.dataDir;
 
     TIniFile ini(IniFileName());
     // What the run did not change stays as it is written; a window closed
@@ -183,7 +190,8 @@ void TPlayerStartup::ReportUnusableSettings()
     for (const std::string* url : {&form_.catalogueBaseUrl_, &form_.rankingBaseUrl_}) {
         if (url == &form_.rankingBaseUrl_ && form_.rankingBaseUrl_ == form_.catalogueBaseUrl_)
             break;
-        QString problem = FromUtf8(UnusableSiteAddress(*url, " in orvelplayer.ini"));
+        QString problem =
+            FromUtf8(UnusableSiteAddress(*url, TOrvelPlayerForm::tr(" in orvelplayer.ini").toStdString()));
         if (!problem.isEmpty())
             problems << problem.replace(0, 1, problem[0].toUpper()) +
                             TOrvelPlayerForm::tr("; set it in Option > Site ...");
@@ -196,6 +204,15 @@ void TPlayerStartup::ReportUnusableSettings()
     box.setObjectName(QStringLiteral("UnusableSettingsReport"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool TPlayerStartup::SaveLanguage(const std::string& language)
+{
+    TPlayerSettings settings;
+    settings.language = language;
+    TIniFile ini(IniFileName());
+    WriteSetting(ini, settings, "Language");
+    return ini.UpdateFile();
 }
 
 bool TPlayerStartup::SaveSite()

@@ -5,9 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace orvel {
 
 class TOrvelPlayerForm;
+
+// The per-user folder of the settings and the catalogue file: the
+// desktop's local data folder with one named after the program.
+QString ConfigFolder();
+// The language the settings file holds (UsableLanguage), read before any
+// window is made.
+std::string StoredLanguage();
 
 // The main window's start-up, before the window is shown, and its part of
 // the shut-down: the configuration folder, the settings as stored, the
@@ -27,6 +36,10 @@ public:
     // The site's two addresses, saved at once; false when the settings file
     // could not be read (and is not written).
     bool SaveSite();
+    // The language for the next start ("", "en", "ja"), saved at once;
+    // false as SaveSite.
+    bool SaveLanguage(const std::string& language);
+    const TPlayerSettings& SettingsRead() const { return settingsRead_; }
     // Shut-down: the window's settings written back.
     void FormDestroy();
 

@@ -33,27 +33,27 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, int left, int top, in
 
 TSearchDialog::TSearchDialog(QWidget* parent) : QDialog(parent)
 {
-    MakeFixedDialog(*this, "SearchDialog", QStringLiteral("Search music - OrvelPlayer"), QSize(376, 264));
+    MakeFixedDialog(*this, "SearchDialog", tr("Search music - OrvelPlayer"), QSize(376, 264));
 
     // Created in tab order, so the focus chain follows it too.
-    MakeLabel(this, "StateLabel", QStringLiteral("State"), 24, 24);
+    MakeLabel(this, "StateLabel", tr("State"), 24, 24);
     stateComboBox_ = MakeComboBox(this, "StateComboBox", 24, 48, 80);
-    MakeLabel(this, "StarLabel", QStringLiteral("Star"), 128, 24);
+    MakeLabel(this, "StarLabel", tr("Star"), 128, 24);
     starComboBox_ = MakeComboBox(this, "StarComboBox", 128, 48, 80);
-    MakeLabel(this, "GenreLabel", QStringLiteral("Genre"), 232, 24);
+    MakeLabel(this, "GenreLabel", tr("Genre"), 232, 24);
     genreComboBox_ = MakeComboBox(this, "GenreComboBox", 232, 48, 120);
-    MakeLabel(this, "TitleLabel", QStringLiteral("Title"), 24, 88);
+    MakeLabel(this, "TitleLabel", tr("Title"), 24, 88);
     titleEdit_ = MakeEdit(this, "TitleEdit", 24, 112, 328);
-    MakeLabel(this, "AuthorLabel", QStringLiteral("Author"), 24, 144);
+    MakeLabel(this, "AuthorLabel", tr("Author"), 24, 144);
     authorEdit_ = MakeEdit(this, "AuthorEdit", 24, 168, 328);
-    resetButton_ = MakeButton(this, "ResetButton", QStringLiteral("Reset"), 72, 216);
-    okButton_ = MakeButton(this, "OkButton", QStringLiteral("Ok"), 168, 216);
-    cancelButton_ = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), 264, 216);
+    resetButton_ = MakeButton(this, "ResetButton", tr("Reset"), 72, 216);
+    okButton_ = MakeButton(this, "OkButton", tr("Ok"), 168, 216);
+    cancelButton_ = MakeButton(this, "CancelButton", tr("Cancel"), 264, 216);
 
-    stateComboBox_->addItems({QStringLiteral("(None)"), QString(), QStringLiteral("+")});
+    stateComboBox_->addItems({tr("(None)"), QString(), QStringLiteral("+")});
 
     genreComboBox_->setMaxVisibleItems(13);
-    genreComboBox_->addItem(QStringLiteral("(None)"));
+    genreComboBox_->addItem(tr("(None)"));
     for (std::string_view genre : GenreNames)
         genreComboBox_->addItem(FromUtf8(genre));
 
@@ -80,7 +80,7 @@ void TSearchDialog::FormCreate()
 
     // The star marks are the catalogue's own Shift_JIS characters, so they
     // compare equal to the converted Star field byte for byte.
-    starComboBox_->addItem(QStringLiteral("(None)"));
+    starComboBox_->addItem(tr("(None)"));
     starComboBox_->addItem(FromUtf8(SjisToUtf8("\x81\x9A")));
     starComboBox_->addItem(FromUtf8(SjisToUtf8("\x81\x99")));
     starComboBox_->addItem(QStringLiteral("  "));

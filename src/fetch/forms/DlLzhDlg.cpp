@@ -25,7 +25,7 @@ QString Bytes(qint64 n)
 } // namespace
 
 TDownloadLzhDialog::TDownloadLzhDialog(QWidget* parent)
-    : TDownloadDialog(parent, Section, QStringLiteral("Download - OrvelPlayer"), QSize(312, 112), 112, 72)
+    : TDownloadDialog(parent, Section, tr("Download - OrvelPlayer"), QSize(312, 112), 112, 72)
 {
     MessageLabel = MakeLabel(this, "MessageLabel", QString(), 24, 24, 264);
 
@@ -45,9 +45,8 @@ void TDownloadLzhDialog::Execute(TFetchJob& job)
     ProgressBar->hide();
     const QString file = FromUtf8(job.FileName());
     connect(&job, &TFetchJob::stageStarted, this, [this, file](int stage) {
-        MessageLabel->setText(stage == TFetchJob::RankingStage
-                                  ? QStringLiteral("Downloading HTML data ...")
-                                  : QStringLiteral("Downloading ") + file + QStringLiteral("..."));
+        MessageLabel->setText(stage == TFetchJob::RankingStage ? tr("Downloading HTML data ...")
+                                                               : tr("Downloading %1...").arg(file));
         // Each answer's bytes, the archive's against its size once known.
         ProgressBar->hide();
         ProgressBar->setRange(0, 0);
@@ -56,16 +55,16 @@ void TDownloadLzhDialog::Execute(TFetchJob& job)
         const bool known = total > 0 && total <= std::numeric_limits<int>::max();
         ProgressBar->setRange(0, known ? static_cast<int>(total) : 0);
         ProgressBar->setValue(0);
-        ProgressBar->setFormat(known ? QStringLiteral("0 of %1 bytes").arg(Bytes(total)) : QStringLiteral("0 bytes"));
+        ProgressBar->setFormat(known ? tr("%1 of %2 bytes").arg(QStringLiteral("0"), Bytes(total))
+                                     : tr("%1 bytes").arg(QStringLiteral("0")));
         ProgressBar->show();
     });
     connect(&job, &TJob::progress, this, [this](qint64 received, qint64) {
         if (ProgressBar->maximum() > 0) {
             ProgressBar->setValue(static_cast<int>(std::min<qint64>(received, ProgressBar->maximum())));
-            ProgressBar->setFormat(
-                QStringLiteral("%1 of %2 bytes").arg(Bytes(received), Bytes(ProgressBar->maximum())));
+            ProgressBar->setFormat(tr("%1 of %2 bytes").arg(Bytes(received), Bytes(ProgressBar->maximum())));
         } else {
-            ProgressBar->setFormat(QStringLiteral("%1 bytes").arg(Bytes(received)));
+            ProgressBar->setFormat(tr("%1 bytes").arg(Bytes(received)));
         }
         ProgressBar->show();
     });

@@ -15,7 +15,7 @@ TDownloadDialog::TDownloadDialog(QWidget* parent, const char* section, const QSt
 {
     MakeFixedDialog(*this, section, caption, size);
 
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), cancelLeft, cancelTop);
+    CancelButton = MakeButton(this, "CancelButton", tr("Cancel"), cancelLeft, cancelTop);
     CancelButton->setDefault(true);
     connect(CancelButton, &QPushButton::clicked, this, &TDownloadDialog::CancelButtonClick);
 

@@ -16,15 +16,15 @@ constexpr char Section[] = "DownloadDatabaseDialog";
 
 QString BytesText(qint64 bytes)
 {
-    return QStringLiteral(" (") + FromUtf8(GroupThousands(std::to_string(bytes))) + QStringLiteral(" bytes)");
+    return TDownloadDatabaseDialog::tr(" (%1 bytes)").arg(FromUtf8(GroupThousands(std::to_string(bytes))));
 }
 
 } // namespace
 
 TDownloadDatabaseDialog::TDownloadDatabaseDialog(QWidget* parent)
-    : TDownloadDialog(parent, Section, QStringLiteral("Update database - OrvelPlayer"), QSize(392, 400), 152, 352)
+    : TDownloadDialog(parent, Section, tr("Update database - OrvelPlayer"), QSize(392, 400), 152, 352)
 {
-    MakeLabel(this, "MessageLabel", QStringLiteral("Download Orvel database"), 24, 24, 171);
+    MakeLabel(this, "MessageLabel", tr("Download Orvel database"), 24, 24, 171);
 
     DisplayTimer = MakeTimer(this, "DisplayTimer", 500, false);
     connect(DisplayTimer, &QTimer::timeout, this, &TDownloadDatabaseDialog::DisplayTimerTimer);
@@ -56,7 +56,7 @@ void TDownloadDatabaseDialog::Execute(TUpdateJob& job)
         // Shown while the page is parsed, which happens on this thread at
         // once: painted now, though not more often than the eye can follow,
         // since pages may come a thousand times a second.
-        ShowProgress(genre, BytesText(bytes) + QStringLiteral(" (Parsing ...)"));
+        ShowProgress(genre, BytesText(bytes) + tr(" (Parsing ...)"));
         QLabel* label = GenreLabels[static_cast<std::size_t>(genre)];
         if (!repainted_.isValid() || repainted_.hasExpired(RepaintMs) || genre != repaintedGenre_) {
             label->repaint();

@@ -244,13 +244,18 @@ void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
                                  "/gone\n\n\n[PlayerForm]\nSortColumn=3\nSortOrder=2\nLeft=40\nWidth=abc\n";
     WriteBytes(p.Ini(), settings);
     AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    auto form = std::make_unique<TOrvelPlayerForm>();
-    QVERIFY(!form->FormCreate());
-    QVERIFY(form->StartupCancelled());
-    QVERIFY(!Seam(form).StartTimer()->isActive());
-    form->FormDestroy();
-    // Nothing is lost: the file is as it was, for the day the drive is back.
-    QCOMPARE(ReadBytes(p.Ini()), settings);
+    TTestWindow window = StartWindow();
+    QVERIFY(window->StartupCancelled());
+    QVERIFY(!Seam(window).StartTimer()->isActive());
+    ShutDown(window);
+    // The shut-down as the program runs it: the main window's part writes
+    // nothing (the stored folder stays for the day the drive is back), and
+    // each dialog with a stored position writes it.
+    QCOMPARE(QString::fromStdString(ReadBytes(p.Ini())),
+             QString::fromStdString(settings + "\n\n[DownloadDatabaseDialog]\nLeft=0\nTop=0\n"
+                                               "\n\n[DownloadLzhDialog]\nLeft=0\nTop=0\n"
+                                               "\n\n[SearchDialog]\nLeft=0\nTop=0\n"
+                                               "\n\n[SiteDialog]\nLeft=0\nTop=0\n"));
 
     // So the next start asks again.
     bool asked = false;
@@ -344,10 +349,10 @@ void PlayerFormTest::settingsRoundTrip()
     form->findChild<QSplitter*>("VerticalPairSplitter")->setSizes({180, 200});
     form->FormDestroy();
     const TIniFile ini(p.Ini().toStdString());
-    // What the run did not change stays as written: the folder without its
-    // "/", the width that is no number.
-    QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString());
-    QCOMPARE(ini.ReadString("PlayerForm", "HeaderWidth3", ""), std::string("abc"));
+    // Written back as the window has them: the folder with its final "/",
+    // the width that was no number as the default it gave.
+    QCOMPARE(ini.ReadString("orvelplayer", "DataDir", ""), p.dataDir.toStdString() + "/");
+    QCOMPARE(ini.ReadString("PlayerForm", "HeaderWidth3", ""), std::string("75"));
     QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth4", 0), 123);
     QCOMPARE(ini.ReadInteger("PlayerForm", "HeaderWidth9", 0), 10000);
     QCOMPARE(ini.ReadInteger("PlayerForm", "Width", 0), 700);
@@ -416,7 +421,8 @@ void PlayerFormTest::museOptions()
     QCOMPARE(Seam(form).Menus().MuseOptionsMenu->actions().size(), 10);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(Seam(form).Menus().MuseOptionItems[i]->isChecked(), checked[i]);
-    QCOMPARE(Seam(form).Menus().MuseOptionItems[5]->text(), QString("*p (Start performance)"));
+    // Shown as the option's caption, its switch's letter the access key.
+    QCOMPARE(Seam(form).Menus().MuseOptionItems[5]->text(), QString("*&p (Start performance)"));
 
     // Clicking an item twice gives back the value and the check mark.
     Seam(form).Menus().MuseOptionItems[3]->trigger();
@@ -844,7 +850,7 @@ void PlayerFormTest::shortcutsRunTheirCommandOnce()
     QCOMPARE(popup.count(), 0);
     QCOMPARE(Seam(form).Menus().RestoreDatabasePopupCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     QCOMPARE(Seam(form).Menus().PlayCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-    QCOMPARE(Seam(form).Menus().UpdateDatabaseCommand->text(), QString("Update Orvel database ..."));
+    QCOMPARE(Seam(form).Menus().UpdateDatabaseCommand->text(), QString("&Update Orvel database ..."));
 }
 
 void PlayerFormTest::versionCommandShowsTheVersion()

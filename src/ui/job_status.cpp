@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -24,13 +25,16 @@ TJobStatus::TJobStatus(QWidget* parent) : QWidget(parent)
     layout->addWidget(Bar);
     CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("JobCancelButton"));
-    CancelButton->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: Esc or Space on it cancels.
+    CancelButton->setFocusPolicy(Qt::TabFocus);
     CancelButton->setFixedHeight(17);
     layout->addWidget(CancelButton);
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         if (job_)
             job_->Cancel();
     });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), CancelButton, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(escape, &QShortcut::activated, CancelButton, &QPushButton::click);
     hide();
 }
 

@@ -140,6 +140,10 @@ void TOrvelPlayerForm::ConnectCommands()
     on(m.RestoreDatabaseCommand, &QAction::triggered, &TOrvelPlayerForm::RestoreDatabaseCommandClick);
     on(m.ShowNewPiecesCommand, &QAction::triggered, &TOrvelPlayerForm::ShowNewPiecesCommandClick);
     on(m.FetchShownPiecesCommand, &QAction::triggered, &TOrvelPlayerForm::FetchShownPiecesCommandClick);
+    connect(m.StopFetchingCommand, &QAction::triggered, this, Reported([this] {
+                if (runner_->Background() == batchFlow_)
+                    batchFlow_->Cancel();
+            }));
     on(m.ForceDownloadCommand, &QAction::triggered, &TOrvelPlayerForm::ForceDownloadCommandClick);
     on(m.ForceExtractCommand, &QAction::triggered, &TOrvelPlayerForm::ForceExtractCommandClick);
     on(m.PlayCommand, &QAction::triggered, &TOrvelPlayerForm::PlayCommandClick);
@@ -172,6 +176,8 @@ void TOrvelPlayerForm::UpdateCommands()
     const bool idle = !runner_->IsBusy();
     for (QAction* command : menus_->CommandsIdleOnly())
         command->setEnabled(idle);
+    // A batch can be stopped from the menu and its shortcut while it runs.
+    menus_->StopFetchingCommand->setEnabled(runner_->Background() == batchFlow_);
     // The search stays greyed out for good.
     menus_->SearchCommand->setEnabled(false);
     menus_->SearchPopupCommand->setEnabled(false);

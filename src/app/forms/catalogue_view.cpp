@@ -4,6 +4,7 @@
 #include "app/forms/catalogue_list.h"
 #include "app/list_columns.h"
 #include "ui/error_report.h"
+#include "ui/list_popup.h"
 #include "ui/widgets.h"
 
 #include <QHeaderView>
@@ -61,16 +62,12 @@ TCatalogueView::TCatalogueView(TCatalogueState& state, QWidget& side, QWidget& w
     connect(toList, &QShortcut::activated, OrvelListBox, [this] { OrvelListBox->setFocus(); });
     connect(FilterEdit, &QLineEdit::returnPressed, OrvelListBox, [this] { OrvelListBox->setFocus(); });
 
-    OrvelListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(OrvelListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (popup_)
-            popup_->popup(OrvelListBox->viewport()->mapToGlobal(pos));
-    });
+    popup_ = new TListPopup(*OrvelListBox);
 }
 
 void TCatalogueView::SetPopupMenu(QMenu* menu)
 {
-    popup_ = menu;
+    popup_->SetMenu(menu);
 }
 
 int TCatalogueView::SelectedRow() const

@@ -13,6 +13,7 @@ namespace orvel {
 
 class TCatalogueListModel;
 class TCatalogueState;
+class TListPopup;
 class TOrvelListBox;
 
 // The catalogue list of the main window: the find field above the list,
@@ -49,7 +50,8 @@ public:
     void SetIdle(bool idle);
     int GetHeaderWidth(int index) const;
     void SetHeaderWidth(int index, int width);
-    // The pop-up the list opens on a right click or the menu key.
+    // The pop-up the list opens on a right click, the Menu key or
+    // Shift+F10.
     void SetPopupMenu(QMenu* menu);
 
     QLineEdit* FilterEdit = nullptr;
@@ -70,7 +72,7 @@ private:
     void ReloadListRows();
 
     TCatalogueState& state_;
-    QMenu* popup_ = nullptr;
+    TListPopup* popup_ = nullptr;
 };
 
 } // namespace orvel

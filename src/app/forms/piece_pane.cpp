@@ -5,6 +5,7 @@
 #include "base/utf8_text.h"
 #include "fetch/unlha_archive.h"
 #include "ui/error_report.h"
+#include "ui/list_popup.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -26,11 +27,12 @@ TPiecePane::TPiecePane(QSplitter& side)
     connect(FileListBox, &TFileListBox::fileChanged, this, Reported([this] { FileListBoxChange(); }));
     connect(FileListBox, &QListWidget::itemDoubleClicked, this, &TPiecePane::playRequested);
     connect(FileListBox, &TFileListBox::enterPressed, this, &TPiecePane::playRequested);
-    FileListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FileListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (popup_)
-            popup_->popup(FileListBox->viewport()->mapToGlobal(pos));
-    });
+    popup_ = new TListPopup(*FileListBox);
+}
+
+void TPiecePane::SetPopupMenu(QMenu* menu)
+{
+    popup_->SetMenu(menu);
 }
 
 void TPiecePane::ShowFolder(const QString& folder)

@@ -13,6 +13,7 @@ class QMenu;
 namespace orvel {
 
 class TFileListBox;
+class TListPopup;
 
 // The lower pane of the main window: the files of one piece's folder on the
 // left, the text of the selected ".mus", ".txt", ".htm" or ".html" file on
@@ -31,8 +32,9 @@ public:
     QString SelectedFile() const;
     // Reads the texts with reader instead (a test's, that may fail).
     void SetPaneText(std::function<std::string(const std::string& path)> reader) { paneText_ = std::move(reader); }
-    // The pop-up the file list opens on a right click or the menu key.
-    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    // The pop-up the file list opens on a right click, the Menu key
+    // or Shift+F10.
+    void SetPopupMenu(QMenu* menu);
 
     TFileListBox* FileListBox = nullptr;
     QPlainTextEdit* TextMemo = nullptr;
@@ -45,7 +47,7 @@ private:
     void FileListBoxChange();
 
     std::function<std::string(const std::string& path)> paneText_;
-    QMenu* popup_ = nullptr;
+    TListPopup* popup_ = nullptr;
 };
 
 } // namespace orvel

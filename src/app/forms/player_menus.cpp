@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace orvel {
 
@@ -119,6 +120,15 @@ TPlayerMenus::TPlayerMenus(QMainWindow& window)
             action->setShortcutContext(Qt::WidgetShortcut);
 
     CreateMuseOptionsMenu(window);
+
+    // F10 opens the menu bar at its first menu, as Alt and the access keys
+    // reach it (the style's own keys).
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), &window);
+    menuKey->setObjectName(QStringLiteral("MenuBarShortcut"));
+    QObject::connect(menuKey, &QShortcut::activated, window.menuBar(), [bar = window.menuBar()] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().first());
+    });
 }
 
 void TPlayerMenus::CreateMuseOptionsMenu(QMainWindow& window)

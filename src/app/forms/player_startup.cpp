@@ -27,9 +27,16 @@ namespace orvel {
 
 namespace {
 
+// Narrower than this, a side is no longer usable: a list shows its header
+// and a row, the file list a short name.
+constexpr int MinimumSide = 60;
+
+// A side dragged shut is stored as it was; it is restored wide enough to be
+// seen and grabbed again. (The splitter keeps the other side at least as
+// wide as it needs, since it is never given 0.)
 void SetSplitterPosition(QSplitter* splitter, int position)
 {
-    position = std::max(position, 0);
+    position = std::max(position, MinimumSide);
     const int total = splitter->orientation() == Qt::Vertical ? splitter->height() : splitter->width();
     splitter->setSizes({position, std::max(total - position - splitter->handleWidth(), 1)});
 }

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -159,6 +160,8 @@ private slots:
     void failingPiecesDoNotStopTheRest();
     void aSiteThatStallsEndsTheBatch();
     void cancelInTheMiddle();
+    void stopFromTheKeyboard_data();
+    void stopFromTheKeyboard();
     void theWindowStaysFreeDuringABatch();
     void quitDuringABatchAsks();
     void aBatchThatEndsWhileQuitIsAskedStillQuits();
@@ -343,6 +346,52 @@ void BatchFetchTest::cancelInTheMiddle()
     QTest::qWait(5000);
     QCOMPARE(status.count(), shown);
     QVERIFY(s.Absent("m00003.lzh"));
+}
+
+void BatchFetchTest::stopFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+Shift+X") << "shortcut";
+    QTest::newRow("Alt+D, T") << "menu";
+    QTest::newRow("Tab to Cancel, Esc") << "cancel";
+}
+
+void BatchFetchTest::stopFromTheKeyboard()
+{
+    QFETCH(QString, how);
+    Setup s({"--delay-ms", "100"});
+    QVERIFY(s.site.IsRunning());
+    s.WriteFivePieces();
+    auto window = StartWindow();
+    QAction* stop = Seam(window).Menus().StopFetchingCommand;
+    QVERIFY(!stop->isEnabled());
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    FetchShownPieces(window);
+    QTRY_VERIFY_WITH_TIMEOUT(Seam(window).JobStatus()->Bar->format().startsWith("Fetching 2 of 5"), 30000);
+    QVERIFY(stop->isEnabled());
+    Activate(window);
+    Seam(window).List()->setFocus();
+    if (how == "shortcut") {
+        QTest::keyClick(Seam(window).List(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (how == "menu") {
+        QTest::keyClick(window.form.get(), Qt::Key_D, Qt::AltModifier);
+        auto* data = window->findChild<QMenu*>("DataMenu");
+        QTRY_VERIFY(data->isVisible());
+        QTest::keyClick(data, Qt::Key_T);
+    } else {
+        // The Cancel beside the bar is in the Tab order.
+        QPushButton* cancel = Seam(window).JobStatus()->CancelButton;
+        for (int i = 0; i < 10 && QApplication::focusWidget() != cancel; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!BatchRuns(window));
+    QVERIFY2(status.last().at(0).toString().endsWith(" of 5 pieces; cancelled"),
+             qPrintable(status.last().at(0).toString()));
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(s.Fetched("m00005.lzh"));
+    QVERIFY(s.Absent("m00001.lzh"));
 }
 
 void BatchFetchTest::theWindowStaysFreeDuringABatch()

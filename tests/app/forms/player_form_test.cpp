@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -103,6 +104,8 @@ private slots:
     void museFoundInItsUsualPlaceNeedsNoDialog();
     void settingsRoundTrip();
     void unusableNetworkSettingsAreReportedOnceAndKept();
+    void paneIsNeverRestoredShut_data();
+    void paneIsNeverRestoredShut();
     void positionOutOfReachIsBroughtBack_data();
     void positionOutOfReachIsBroughtBack();
     void minimizedWindowKeepsItsStoredState();
@@ -123,6 +126,9 @@ private slots:
     void lastFailureStaysAtHandAndLongReasonsFit();
     void searchIsDisabledAndCtrlSDoesNothing();
     void shortcutsRunTheirCommandOnce();
+    void everyMenuItemHasAnAccessKey();
+    void keysOpenTheMenus_data();
+    void keysOpenTheMenus();
     void versionCommandShowsTheVersion();
     void malformedCatalogueIsReportedAndRestoreShowsTheRest();
     void errorReportText();
@@ -298,6 +304,45 @@ void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog()
     QCOMPARE(TIniFile(p.Ini().toStdString()).ReadString("Muse", "MusePath", ""), form->MusePath().toStdString());
 }
 
+void PlayerFormTest::paneIsNeverRestoredShut_data()
+{
+    // The side that must be open again: 0 the first, 1 the second; -1 none,
+    // the first is as stored.
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("reopened");
+    QTest::newRow("dragged shut") << 0 << 0;
+    QTest::newRow("negative") << -20 << 0;
+    QTest::newRow("a sliver") << 3 << 0;
+    QTest::newRow("usable") << 150 << -1;
+    QTest::newRow("the other side shut") << 5000 << 1;
+}
+
+void PlayerFormTest::paneIsNeverRestoredShut()
+{
+    QFETCH(int, stored);
+    QFETCH(int, reopened);
+    TTestProfile p;
+    p.WriteSettings(QString("[PlayerForm]\nWidth=700\nHeight=500\nVerticalPosition=%1\nHorizontalPosition=%1\n")
+                        .arg(stored)
+                        .toStdString());
+    auto form = StartWindow();
+    for (const char* name : {"VerticalPairSplitter", "HorizontalPairSplitter"}) {
+        const QList<int> sizes = form->findChild<QSplitter*>(name)->sizes();
+        const QString shown = QString("%1: %2, %3").arg(name).arg(sizes.value(0)).arg(sizes.value(1));
+        QVERIFY2(sizes.value(0) >= 60 && sizes.value(1) >= 60, qPrintable(shown));
+        // Open, and no wider than a side must be to be used.
+        if (reopened >= 0)
+            QVERIFY2(sizes.value(reopened) <= 100, qPrintable(shown));
+        else
+            QCOMPARE(sizes.value(0), stored);
+    }
+    // Written back as the window has it.
+    const int shown = form->findChild<QSplitter*>("HorizontalPairSplitter")->sizes().value(0);
+    form->FormDestroy();
+    const TIniFile ini(p.Ini().toStdString());
+    QCOMPARE(ini.ReadInteger("PlayerForm", "HorizontalPosition", 0), shown);
+}
+
 void PlayerFormTest::positionOutOfReachIsBroughtBack_data()
 {
     // The screen is 800 by 800, the window 700 by 500, the Site dialog 440
@@ -343,7 +388,8 @@ void PlayerFormTest::settingsRoundTrip()
     QCOMPARE(Seam(form).List()->header()->sectionSize(9), 10000);
     QCOMPARE(form->size(), QSize(700, 500));
     QCOMPARE(form->findChild<QSplitter*>("VerticalPairSplitter")->sizes().value(0), 150);
-    QCOMPARE(form->findChild<QSplitter*>("HorizontalPairSplitter")->sizes().value(0), 0);
+    // A side is never restored shut.
+    QVERIFY(form->findChild<QSplitter*>("HorizontalPairSplitter")->sizes().value(0) >= 60);
 
     Seam(form).List()->header()->resizeSection(4, 123);
     form->findChild<QSplitter*>("VerticalPairSplitter")->setSizes({180, 200});
@@ -851,6 +897,105 @@ void PlayerFormTest::shortcutsRunTheirCommandOnce()
     QCOMPARE(Seam(form).Menus().RestoreDatabasePopupCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     QCOMPARE(Seam(form).Menus().PlayCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
     QCOMPARE(Seam(form).Menus().UpdateDatabaseCommand->text(), QString("&Update Orvel database ..."));
+}
+
+void PlayerFormTest::everyMenuItemHasAnAccessKey()
+{
+    TTestProfile p;
+    p.WriteSettings();
+    auto form = StartWindow();
+    // Each menu's items have keys of their own; so have the menu bar's.
+    QList<QMenu*> menus;
+    for (QAction* action : form->menuBar()->actions())
+        menus << action->menu();
+    menus << Seam(form).Menus().OrvelListBoxPopupMenu << Seam(form).Menus().FileListBoxPopupMenu;
+    const auto keyOf = [](const QAction* action) {
+        const QString text = action->text();
+        const qsizetype at = QString(text).replace("&&", "__").indexOf('&');
+        return at < 0 || at + 1 >= text.size() ? QChar() : text.at(at + 1).toLower();
+    };
+    const auto check = [&](const QList<QAction*>& actions, const QString& where) {
+        QSet<QChar> keys;
+        for (const QAction* action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QChar key = keyOf(action);
+            QVERIFY2(!key.isNull(), qPrintable(where + ": " + action->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(where + ": " + action->text()));
+            keys << key;
+        }
+    };
+    check(form->menuBar()->actions(), "menu bar");
+    for (int i = 0; i < menus.size(); ++i) {
+        for (QAction* action : menus[i]->actions())
+            if (action->menu())
+                menus << action->menu();
+        check(menus[i]->actions(), menus[i]->objectName());
+    }
+}
+
+void PlayerFormTest::keysOpenTheMenus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+D") << "list" << QKeyCombination(Qt::AltModifier, Qt::Key_D) << "DataMenu";
+    QTest::newRow("Alt+O") << "files" << QKeyCombination(Qt::AltModifier, Qt::Key_O) << "OptionMenu";
+    // Alt alone takes the menu bar; Down opens the menu it is on.
+    QTest::newRow("Alt, Down") << "list" << QKeyCombination(Qt::Key_Alt) << "FileMenu";
+    QTest::newRow("F10") << "list" << QKeyCombination(Qt::Key_F10) << "FileMenu";
+    QTest::newRow("F10 in the file list") << "files" << QKeyCombination(Qt::Key_F10) << "FileMenu";
+    QTest::newRow("Shift+F10 in the list")
+        << "list" << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10) << "OrvelListBoxPopupMenu";
+    QTest::newRow("Menu key in the list") << "list" << QKeyCombination(Qt::Key_Menu) << "OrvelListBoxPopupMenu";
+    QTest::newRow("Shift+F10 in the file list")
+        << "files" << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10) << "FileListBoxPopupMenu";
+    QTest::newRow("Menu key in the file list") << "files" << QKeyCombination(Qt::Key_Menu) << "FileListBoxPopupMenu";
+}
+
+void PlayerFormTest::keysOpenTheMenus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, menu);
+    TTestProfile p;
+    p.WriteSettings("[PlayerForm]\nSelectedFileName=c.lzh\n");
+    p.WriteCatalogue(FivePieces());
+    const QString folder = p.dataDir + "/mus/c";
+    QVERIFY(QDir().mkpath(folder));
+    WriteBytes(folder + "/a.txt", "a");
+    WriteBytes(folder + "/b.mus", "b");
+    auto form = StartWindow();
+    form->ShowFolder(folder);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.form.get()));
+    QAbstractItemView* view = focus == "list" ? static_cast<QAbstractItemView*>(Seam(form).List())
+                                              : static_cast<QAbstractItemView*>(Seam(form).Files());
+    if (focus == "files")
+        Seam(form).Files()->setCurrentRow(1);
+    view->setFocus();
+    auto* opened = form->findChild<QMenu*>(menu);
+    QVERIFY(opened);
+    QTest::keyClick(view, key.key(), key.keyboardModifiers());
+    if (key.key() == Qt::Key_Alt)
+        QTest::keyClick(form->menuBar(), Qt::Key_Down);
+    QTRY_VERIFY(opened->isVisible());
+    // A pop-up opens beside the current row, its first item chosen.
+    if (menu.endsWith("PopupMenu")) {
+        const QRect row = view->visualRect(view->currentIndex());
+        const QPoint top = view->viewport()->mapFromGlobal(opened->geometry().topLeft());
+        QVERIFY2(qAbs(top.y() - row.bottom()) <= 2, qPrintable(QString("%1 / %2").arg(top.y()).arg(row.bottom())));
+        QVERIFY(opened->activeAction());
+        QCOMPARE(opened->activeAction(), opened->actions().first());
+    }
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QTRY_VERIFY(!opened->isVisible());
+    // Once closed, the same key opens it again.
+    if (menu.endsWith("PopupMenu")) {
+        QTest::keyClick(view, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(opened->isVisible());
+        QTest::keyClick(opened, Qt::Key_Escape);
+    }
 }
 
 void PlayerFormTest::versionCommandShowsTheVersion()

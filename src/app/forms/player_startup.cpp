@@ -41,6 +41,21 @@ void SetSplitterPosition(QSplitter* splitter, int position)
     splitter->setSizes({position, std::max(total - position - splitter->handleWidth(), 1)});
 }
 
+// Opens in the nearest folder of stored's that is there; its own name is
+// proposed only where its parent is there, so that Enter never makes a
+// folder somewhere else.
+void ProposeWhereItWas(TDataDirDialog& dialog, const QString& stored)
+{
+    const QFileInfo info(stored);
+    QString start = info.path();
+    while (!QFileInfo(start).isDir() && start != QFileInfo(start).path())
+        start = QFileInfo(start).path();
+    if (!QFileInfo(start).isDir())
+        start = TDataDirDialog::StartFolder();
+    const bool parentThere = start == info.path() && !info.exists();
+    dialog.Propose(start, parentThere ? info.fileName() : QString());
+}
+
 int SplitterPosition(const QSplitter* splitter)
 {
     return splitter->sizes().value(0);
@@ -79,10 +94,26 @@ bool TPlayerStartup::Run()
         // its own settings file (~/.config/QtProject.conf) when it goes.
         TDataDirDialog dialog(&form_, TOrvelPlayerForm::tr("Select Muse Data Directory"));
         dialog.setObjectName(QStringLiteral("DataDirDialog"));
-        AddExplanation(dialog, TOrvelPlayerForm::tr("OrvelPlayer keeps in this folder the archives it downloads (in "
-                                                    "lzh) and the pieces it extracts from them (in mus). Cancel "
-                                                    "ends OrvelPlayer; it asks again at its next start."));
-        dialog.Propose(TDataDirDialog::StartFolder(), QStringLiteral("OrvelPlayer"));
+        if (dataDir.isEmpty()) {
+            AddExplanation(dialog, TOrvelPlayerForm::tr("OrvelPlayer keeps in this folder the archives it downloads "
+                                                        "(in lzh) and the pieces it extracts from them (in mus). "
+                                                        "Cancel ends OrvelPlayer; it asks again at its next start."));
+            dialog.Propose(TDataDirDialog::StartFolder(), QStringLiteral("OrvelPlayer"));
+        } else {
+            // The stored folder may come back (a disk not mounted now): it
+            // is named, kept on Cancel, and proposed again where it was.
+            const QString stored = QDir::cleanPath(dataDir);
+            const QString why = QFileInfo::exists(stored)
+                                    ? TOrvelPlayerForm::tr("The data directory %1 is not a folder.")
+                                    : TOrvelPlayerForm::tr("The data directory %1 is not there (a disk that is not "
+                                                           "mounted?).");
+            AddExplanation(dialog, why.arg(QDir::toNativeSeparators(stored)) + QLatin1Char(' ') +
+                                       TOrvelPlayerForm::tr("Choose it again once it is there, or another folder for "
+                                                            "the archives (lzh) and the pieces (mus). Cancel ends "
+                                                            "OrvelPlayer and keeps the data directory for its next "
+                                                            "start."));
+            ProposeWhereItWas(dialog, stored);
+        }
         // No data directory, no program: it ends without showing the window.
         if (dialog.exec() != QDialog::Accepted)
             return false;

@@ -100,6 +100,8 @@ private slots:
     void dataDirectoryIsProposedInTheMusicFolder_data();
     void dataDirectoryIsProposedInTheMusicFolder();
     void cancelledFirstRunEndsWithoutADataDirectory();
+    void missingDataDirectoryIsNamed_data();
+    void missingDataDirectoryIsNamed();
     void museFoundInItsUsualPlaceNeedsNoDialog_data();
     void museFoundInItsUsualPlaceNeedsNoDialog();
     void settingsRoundTrip();
@@ -273,6 +275,61 @@ void PlayerFormTest::cancelledFirstRunEndsWithoutADataDirectory()
     QVERIFY(!again->FormCreate());
     QVERIFY(asked);
     QVERIFY(again->StartupCancelled());
+}
+
+void PlayerFormTest::missingDataDirectoryIsNamed_data()
+{
+    // Under the profile's root: what is there, the stored folder, where the
+    // dialog opens and the name it proposes.
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("removed") << "media/disk" << "media/disk/Music 'n' \"more\"" << "media/disk"
+                             << "Music 'n' \"more\"" << "is not there (a disk that is not mounted?)";
+    // Enter must not make the folder on the disk that holds the mount point.
+    QTest::newRow("disk not mounted") << "media" << "media/disk/音楽/Orvel" << "media" << ""
+                                      << "is not there (a disk that is not mounted?)";
+    QTest::newRow("a file in its place") << "media/disk" << "media/disk/Orvel" << "media/disk" << ""
+                                         << "is not a folder";
+}
+
+void PlayerFormTest::missingDataDirectoryIsNamed()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, stored);
+    QFETCH(QString, opens);
+    QFETCH(QString, proposed);
+    QFETCH(QString, why);
+    TTestProfile p;
+    const QString root = p.root.path() + "/";
+    QVERIFY(QDir().mkpath(root + there));
+    if (QTest::currentDataTag() == QByteArray("a file in its place"))
+        WriteBytes(root + stored, "not a folder");
+    const std::string settings = "[orvelplayer]\nDataDir=" + (root + stored).toStdString() + "/\n";
+    WriteBytes(p.Ini(), settings);
+    QString explained;
+    QString shown;
+    QString named;
+    AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        explained = dialog->findChild<QLabel*>("Explanation")->text();
+        shown = dialog->directory().absolutePath();
+        named = NameField(dialog)->text();
+        dialog->reject();
+    });
+    TTestWindow window = StartWindow();
+    QVERIFY(window->StartupCancelled());
+    const QString expected = "The data directory " + root + stored + " " + why + ".";
+    QVERIFY2(explained.startsWith(expected), qPrintable(explained));
+    QVERIFY2(explained.contains("keeps the data directory for its next start"), qPrintable(explained));
+    QCOMPARE(shown, root + opens);
+    QCOMPARE(named, proposed);
+    // Cancel keeps the stored folder as it was written.
+    ShutDown(window);
+    QVERIFY(QString::fromStdString(ReadBytes(p.Ini())).startsWith(QString::fromStdString(settings) + "\n\n["));
+    QVERIFY(!QFileInfo::exists(root + "media/disk/音楽"));
 }
 
 void PlayerFormTest::museFoundInItsUsualPlaceNeedsNoDialog_data()

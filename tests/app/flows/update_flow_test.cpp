@@ -4,6 +4,7 @@
 #include "update/forms/DlDataDlg.h"
 #include "app/forms/SiteDlg.h"
 
+#include "support/core_test_support.h"
 #include "support/local_site.h"
 #include "support/window_test_support.h"
 
@@ -19,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 using namespace orvel;
 
@@ -69,6 +72,8 @@ private slots:
     void updateReplacesTheCatalogue();
     void failedUpdateChangesNothing_data();
     void failedUpdateChangesNothing();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
     void noFlowStartsInsideAnUpdate();
     void siteWithoutAListingChangesNothing();
     void muchSmallerCatalogueIsAskedFor_data();
@@ -198,6 +203,61 @@ void UpdateFlowTest::failedUpdateChangesNothing()
     QVERIFY(!QFileInfo::exists(s.profile.dataDir + "/orveldatabase.csv"));
     // No temporary file is left behind.
     QCOMPARE(QDir(s.profile.configDir).entryList(QDir::Files), QStringList({"orveldatabase.csv", "orvelplayer.ini"}));
+}
+
+void UpdateFlowTest::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("data directory removed") << "removed" << "its folder does not exist";
+    QTest::newRow("data directory read-only") << "read-only" << "read-only file system";
+}
+
+void UpdateFlowTest::failedSaveChangesNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    Setup s;
+    QVERIFY(s.site.IsRunning());
+    // The last update's three files: the catalogue, its copy, its news.
+    const QString copy = s.profile.dataDir + "/orveldatabase.csv";
+    const QString news = s.profile.dataDir + "/orvelnewpieces.txt";
+    WriteBytes(copy, Previous());
+    WriteBytes(news, "m00066.lzh\n");
+    auto window = StartWindow();
+    const std::string before = window->Catalogue().MasterDatabase().ToText();
+    std::optional<TReadOnlyFolder> readOnly;
+    if (how == "removed") {
+        QVERIFY(QDir(s.profile.dataDir).removeRecursively());
+    } else {
+        readOnly.emplace(s.profile.dataDir.toStdString());
+        QVERIFY2(readOnly->Problem().empty(), readOnly->Problem().c_str());
+    }
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    QString box;
+    CloseNextMessageBox(box);
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
+
+    // The file and the system's reason, in the box and on the status line.
+    const QString why = "cannot write " + copy + ": " + reason;
+    QVERIFY2(box.contains(why), qPrintable(box));
+    QCOMPARE(status.last().at(0).toString(), QString("Update Orvel database !!! FAILED !!!."));
+    QCOMPARE(status.last().at(1).toString(), why);
+    QCOMPARE(window->Catalogue().MasterDatabase().ToText(), before);
+    QCOMPARE(window->Catalogue().DisplayDatabase().Count(), 3);
+    // The three agree: each as the last update left it.
+    QCOMPARE(ReadBytes(s.profile.Catalogue()), Previous());
+    if (how == "removed") {
+        QVERIFY(!QFileInfo::exists(s.profile.dataDir));
+    } else {
+        QCOMPARE(ReadBytes(copy), Previous());
+        QCOMPARE(ReadBytes(news), std::string("m00066.lzh\n"));
+        QCOMPARE(QDir(s.profile.dataDir).entryList(QDir::Files), QStringList({"orveldatabase.csv", "orvelnewpieces.txt"}));
+    }
+    QCOMPARE(QDir(s.profile.configDir).entryList(QDir::Files), QStringList({"orveldatabase.csv", "orvelplayer.ini"}));
+    // And Show new pieces still tells of the last update that was saved.
+    QCOMPARE(window->Catalogue().NewPieces(), std::vector<std::string>{"m00066.lzh"});
 }
 
 void UpdateFlowTest::noFlowStartsInsideAnUpdate()

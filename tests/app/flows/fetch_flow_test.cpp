@@ -11,6 +11,7 @@
 #include "support/site_reference.h"
 #include "support/window_test_support.h"
 
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -140,6 +141,8 @@ private slots:
     void pieceOfAnOldArchiverFetchesExtractsAndPlays();
     void errorsInHandlersAreReportedAndTheWindowGoesOn();
     void aDrippingSiteEndsAndShowsItsBytes();
+    void anyFolderNameServesEveryFlow_data();
+    void anyFolderNameServesEveryFlow();
 };
 
 void FetchFlowTest::doubleClickFetchesAndExtracts()
@@ -820,6 +823,105 @@ void FetchFlowTest::aDrippingSiteEndsAndShowsItsBytes()
     QCOMPARE(Texts(status), QStringList({"Downloading Muse data file ...", "Download m00003.lzh !!! FAILED !!!."}));
     const QString reason = status.last().at(1).toString();
     QCOMPARE(reason, QString("the site sent less than 1,024 bytes a second for 2 s"));
+}
+
+void FetchFlowTest::anyFolderNameServesEveryFlow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("double quotes") << "My \"Music\"";
+    QTest::newRow("apostrophe") << "Bob's music";
+    QTest::newRow("shell words") << "$HOME $(ls) `id` ;&|";
+    QTest::newRow("percent signs") << "100%1 %2 %%";
+    QTest::newRow("Japanese") << "音楽 データ";
+    QTest::newRow("backslash, blanks") << "back\\slash  and\ttab";
+}
+
+void FetchFlowTest::anyFolderNameServesEveryFlow()
+{
+    // The folder is chosen in the folder dialog, as the user does; then an
+    // update, a fetch with its extraction, a forced extraction, a play and
+    // a batch, and the next start finds the folder again.
+    QFETCH(QString, name);
+    TTestProfile p;
+    TLocalSite site(kSiteRows);
+    QVERIFY(site.IsRunning());
+    QTemporaryDir referenceDir;
+    TSiteReference reference(referenceDir.path(), kSiteRows.at(1));
+    const QString player = WriteRecordingPlayer(p.root.filePath("muse-player"));
+    const std::string settings = "[Muse]\nMusePath=" + player.toStdString() + "\n[Site]\nCatalogueBaseUrl=" +
+                                 site.BaseUrl() + "\nRankingBaseUrl=" + site.BaseUrl() + "\n";
+    WriteBytes(p.Ini(), settings);
+    const QString folder = p.root.path() + "/" + name;
+    AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->setDirectory(p.root.path());
+        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+        // Typed as it is, blanks and all.
+        field->setText(name);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    auto window = StartWindow();
+    QVERIFY(!window->StartupCancelled());
+    QCOMPARE(window->Catalogue().DataDir(), folder + "/");
+    QSignalSpy status(window.form.get(), &TOrvelPlayerForm::statusShown);
+    const auto last = [&] {
+        return status.isEmpty() ? QString() : status.last().at(0).toString() + " / " + status.last().at(1).toString();
+    };
+
+    Seam(window).Menus().UpdateDatabaseCommand->trigger();
+    QVERIFY(WaitForIdle(window));
+    QCOMPARE(last(), QString("Update Orvel database success. / 3 new pieces, 0 gone"));
+    QCOMPARE(ReadBytes(folder + "/orveldatabase.csv"), ReadBytes(p.Catalogue()));
+
+    window->SelectByFileName("m00003.lzh");
+    Seam(window).List()->setFocus();
+    QTest::keyClick(Seam(window).List(), Qt::Key_Return);
+    QVERIFY(WaitForIdle(window));
+    QCOMPARE(last(), QString("Download m00003.lzh success. / "));
+    QCOMPARE(ReadBytes(folder + "/lzh/m00003.lzh"), reference.Archive("m00003.lzh"));
+    const auto extracted = [&](const QString& piece) {
+        const auto& files = reference.Files(piece + ".lzh");
+        if (files.empty() || FolderFiles(folder + "/mus/" + piece).size() != int(files.size()))
+            return false;
+        for (const auto& [file, bytes] : files)
+            if (ReadBytes(folder + "/mus/" + piece + "/" + file) != bytes)
+                return false;
+        return true;
+    };
+    QVERIFY(extracted("m00003"));
+
+    // Extracted again from the archive: what it had made is back.
+    QVERIFY(QDir(folder + "/mus/m00003").removeRecursively());
+    const int shown = status.count();
+    Seam(window).Menus().ForceExtractCommand->trigger();
+    QVERIFY(WaitForIdle(window));
+    QCOMPARE(status.count(), shown);
+    QVERIFY(extracted("m00003"));
+
+    TFileListBox* files = Seam(window).Files();
+    QString score;
+    for (int i = 0; i < files->count() && score.isEmpty(); ++i)
+        if (files->item(i)->text().endsWith(".mus", Qt::CaseInsensitive)) {
+            files->setCurrentRow(i);
+            score = files->FileName();
+        }
+    QVERIFY(score.startsWith(folder + "/mus/m00003/"));
+    Seam(window).Menus().PlayCommand->trigger();
+    QVERIFY(WaitForIdle(window));
+    QCOMPARE(RecordedStarts(player), QStringList{Start({score})});
+
+    AnswerModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    Seam(window).Menus().FetchShownPiecesCommand->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!Seam(window).Runner().Background() && !Seam(window).Busy(), 30000);
+    QCOMPARE(last(), QString("Fetched 2 of 2 pieces / "));
+    QVERIFY(extracted("m00002"));
+    QVERIFY(extracted("m00001"));
+
+    ShutDown(window);
+    auto again = StartWindow(); // no dialog may open: nothing answers one
+    QCOMPARE(again->Catalogue().DataDir(), folder + "/");
+    QCOMPARE(again->Catalogue().MasterDatabase().Count(), 3);
 }
 
 QTEST_MAIN(FetchFlowTest)

@@ -75,10 +75,10 @@ void MakeFixedDialog(QDialog& dialog, const char* name, const QString& caption, 
     dialog.setFixedSize(size);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width)
+QLabel* MakeLabel(QWidget* parent, QAnyStringView name, const QString& text, int left, int top, int width)
 {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+    label->setObjectName(name.toString());
     label->setTextFormat(Qt::PlainText);
     if (width > 0) {
         label->setGeometry(left, top, width, 16);
@@ -89,18 +89,18 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const QString& name, int left, int top, int width, int height)
+QLineEdit* MakeEdit(QWidget* parent, QAnyStringView name, int left, int top, int width, int height)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    edit->setObjectName(name.toString());
     edit->setGeometry(left, top, width, height > 0 ? height : edit->sizeHint().height());
     return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int left, int top)
+QPushButton* MakeButton(QWidget* parent, QAnyStringView name, const QString& text, int left, int top)
 {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
+    button->setObjectName(name.toString());
     button->setGeometry(left, top, 88, 24);
     return button;
 }

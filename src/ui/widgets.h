@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 
 class QDialog;
@@ -21,14 +22,14 @@ QTimer* MakeTimer(QObject* parent, const char* name, int intervalMs, bool single
 // only the close button, and a size the user cannot change.
 void MakeFixedDialog(QDialog& dialog, const char* name, const QString& caption, const QSize& size);
 
-// The controls of the dialogs, each named as the form names it and placed
-// at (left, top).
+// The controls of the dialogs, each named as the form names it (a name, not
+// a text: no translation) and placed at (left, top).
 // A label of plain text, one line high; width 0 makes it as wide as its text.
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 0);
+QLabel* MakeLabel(QWidget* parent, QAnyStringView name, const QString& text, int left, int top, int width = 0);
 // A one-line edit; height 0 is the style's own.
-QLineEdit* MakeEdit(QWidget* parent, const QString& name, int left, int top, int width, int height = 0);
+QLineEdit* MakeEdit(QWidget* parent, QAnyStringView name, int left, int top, int width, int height = 0);
 // A push button of the dialogs' button size, 88 by 24.
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int left, int top);
+QPushButton* MakeButton(QWidget* parent, QAnyStringView name, const QString& text, int left, int top);
 
 // Adds to a (non-native) file dialog a line or two that say what it asks
 // for and what its Cancel does.

@@ -17,7 +17,7 @@ namespace {
 constexpr char Section[] = "SiteDialog";
 
 // A field's problem, shown under it in the palette's warning colour.
-QLabel* MakeProblemLabel(QWidget* parent, const QString& name, int top)
+QLabel* MakeProblemLabel(QWidget* parent, QAnyStringView name, int top)
 {
     QLabel* label = MakeLabel(parent, name, QString(), 24, top, 392);
     QPalette palette = label->palette();

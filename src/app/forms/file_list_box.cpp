@@ -17,8 +17,8 @@ TFileListBox::TFileListBox(QWidget* parent) : TListBoxView<QListWidget>(parent)
 
 const QStringList& TFileListBox::Mask()
 {
-    static const QStringList mask = {"*.mus", "*.txt", "*.htm", "*.html", "*.wav", "*.mp3",
-                                     "*.wma", "*.avi", "*.mpg", "*.wmv",  "*.asf"};
+    static const QStringList mask =
+        QStringLiteral("*.mus;*.txt;*.htm;*.html;*.wav;*.mp3;*.wma;*.avi;*.mpg;*.wmv;*.asf").split(QLatin1Char(';'));
     return mask;
 }
 

@@ -848,8 +848,9 @@ void FetchFlowTest::anyFolderNameServesEveryFlow()
     QTemporaryDir referenceDir;
     TSiteReference reference(referenceDir.path(), kSiteRows.at(1));
     const QString player = WriteRecordingPlayer(p.root.filePath("muse-player"));
-    const std::string settings = "[Muse]\nMusePath=" + player.toStdString() + "\n[Site]\nCatalogueBaseUrl=" +
-                                 site.BaseUrl() + "\nRankingBaseUrl=" + site.BaseUrl() + "\n";
+    const std::string settings = "[Muse]\nMusePath=" + player.toStdString() +
+                                 "\n[Site]\nCatalogueBaseUrl=" + site.BaseUrl() + "\nRankingBaseUrl=" + site.BaseUrl() +
+                                 "\n";
     WriteBytes(p.Ini(), settings);
     const QString folder = p.root.path() + "/" + name;
     AnswerModal([&](QWidget* modal) {

@@ -209,8 +209,10 @@ void UpdateFlowTest::failedSaveChangesNothing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("data directory removed") << "removed" << "its folder does not exist";
-    QTest::newRow("data directory read-only") << "read-only" << "read-only file system";
+    QTest::newRow("data directory removed") << "removed"
+                                            << "its folder does not exist";
+    QTest::newRow("data directory read-only") << "read-only"
+                                              << "read-only file system";
 }
 
 void UpdateFlowTest::failedSaveChangesNothing()
@@ -253,7 +255,8 @@ void UpdateFlowTest::failedSaveChangesNothing()
     } else {
         QCOMPARE(ReadBytes(copy), Previous());
         QCOMPARE(ReadBytes(news), std::string("m00066.lzh\n"));
-        QCOMPARE(QDir(s.profile.dataDir).entryList(QDir::Files), QStringList({"orveldatabase.csv", "orvelnewpieces.txt"}));
+        QCOMPARE(QDir(s.profile.dataDir).entryList(QDir::Files),
+                 QStringList({"orveldatabase.csv", "orvelnewpieces.txt"}));
     }
     QCOMPARE(QDir(s.profile.configDir).entryList(QDir::Files), QStringList({"orveldatabase.csv", "orvelplayer.ini"}));
     // And Show new pieces still tells of the last update that was saved.

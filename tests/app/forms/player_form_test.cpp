@@ -286,12 +286,21 @@ void PlayerFormTest::missingDataDirectoryIsNamed_data()
     QTest::addColumn<QString>("opens");
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<QString>("why");
-    QTest::newRow("removed") << "media/disk" << "media/disk/Music 'n' \"more\"" << "media/disk"
-                             << "Music 'n' \"more\"" << "is not there (a disk that is not mounted?)";
+    QTest::newRow("removed") << "media/disk"
+                             << "media/disk/Music 'n' \"more\""
+                             << "media/disk"
+                             << "Music 'n' \"more\""
+                             << "is not there (a disk that is not mounted?)";
     // Enter must not make the folder on the disk that holds the mount point.
-    QTest::newRow("disk not mounted") << "media" << "media/disk/音楽/Orvel" << "media" << ""
+    QTest::newRow("disk not mounted") << "media"
+                                      << "media/disk/音楽/Orvel"
+                                      << "media"
+                                      << ""
                                       << "is not there (a disk that is not mounted?)";
-    QTest::newRow("a file in its place") << "media/disk" << "media/disk/Orvel" << "media/disk" << ""
+    QTest::newRow("a file in its place") << "media/disk"
+                                         << "media/disk/Orvel"
+                                         << "media/disk"
+                                         << ""
                                          << "is not a folder";
 }
 

@@ -129,14 +129,6 @@ Press Cancel to kill the program.</source>
         <translation>%2 に対するサイトの応答: %1</translation>
     </message>
     <message>
-        <source> through the proxy </source>
-        <translation>、経由したプロキシ: </translation>
-    </message>
-    <message>
-        <source>, to </source>
-        <translation>、転送先: </translation>
-    </message>
-    <message>
         <source>the answer is larger than the 2 GiB a download may be</source>
         <translation>応答がダウンロードの上限 2 GiB を超えています</translation>
     </message>
@@ -199,6 +191,18 @@ Press Cancel to kill the program.</source>
     <message>
         <source>%1 is no plain file name</source>
         <translation>%1 は通常のファイル名ではありません</translation>
+    </message>
+    <message>
+        <source>the site answered %1 for %2 through the proxy %3</source>
+        <translation>%2 に対するサイトの応答 (プロキシ %3 経由): %1</translation>
+    </message>
+    <message>
+        <source>the site answered %1 for %2, to %3</source>
+        <translation>%2 に対するサイトの応答: %1 (転送先: %3)</translation>
+    </message>
+    <message>
+        <source>the site answered %1 for %2 through the proxy %3, to %4</source>
+        <translation>%2 に対するサイトの応答 (プロキシ %3 経由): %1 (転送先: %4)</translation>
     </message>
 </context>
 <context>
@@ -822,6 +826,18 @@ Update database, please!</source>
     <message>
         <source>The language is not saved, as the settings file could not be read.</source>
         <translation>設定ファイルを読み込めなかったため、言語は保存されません</translation>
+    </message>
+    <message>
+        <source>The data directory %1 is not a folder.</source>
+        <translation>データフォルダー %1 はフォルダーではありません。</translation>
+    </message>
+    <message>
+        <source>The data directory %1 is not there (a disk that is not mounted?).</source>
+        <translation>データフォルダー %1 が見つかりません (ディスクがマウントされていないのでは?)。</translation>
+    </message>
+    <message>
+        <source>Choose it again once it is there, or another folder for the archives (lzh) and the pieces (mus). Cancel ends OrvelPlayer and keeps the data directory for its next start.</source>
+        <translation>フォルダーが戻ったらもう一度選ぶか、書庫 (lzh) と曲 (mus) を保存する別のフォルダーを選んでください。キャンセルすると OrvelPlayer は終了し、次の起動時のためにこのデータフォルダーを設定に残します。</translation>
     </message>
 </context>
 <context>

@@ -81,9 +81,15 @@ QString Reason(const TFailure& f)
                    : TFailureText::tr("the answer was cut short after %L1 bytes").arg(f.number);
     case FailureKind::Status: {
         const QString status = (QString::number(f.number) + QLatin1Char(' ') + f.detail).trimmed();
-        const QString answered = TFailureText::tr("the site answered %1 for %2").arg(status, f.subject);
-        const QString through = f.via.isEmpty() ? answered : answered + TFailureText::tr(" through the proxy ") + f.via;
-        return f.target.isEmpty() ? through : through + TFailureText::tr(", to ") + f.target;
+        // Whole sentences, so that a translation orders their parts itself.
+        if (f.via.isEmpty() && f.target.isEmpty())
+            return TFailureText::tr("the site answered %1 for %2").arg(status, f.subject);
+        if (f.target.isEmpty())
+            return TFailureText::tr("the site answered %1 for %2 through the proxy %3").arg(status, f.subject, f.via);
+        if (f.via.isEmpty())
+            return TFailureText::tr("the site answered %1 for %2, to %3").arg(status, f.subject, f.target);
+        return TFailureText::tr("the site answered %1 for %2 through the proxy %3, to %4")
+            .arg(status, f.subject, f.via, f.target);
     }
     case FailureKind::TooLarge: return TFailureText::tr("the answer is larger than the 2 GiB a download may be");
     case FailureKind::NoListing: return TFailureText::tr("the site's pages hold no catalogue listing");

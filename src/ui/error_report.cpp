@@ -11,7 +11,11 @@ namespace orvel {
 QString ErrorReportText(const QString& message)
 {
     QString text = message;
-    if (!text.endsWith(QLatin1Char('.')))
+    // A sentence ends with its full stop, a Japanese one with its own.
+    constexpr QChar ideographicStop(0x3002);
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')) && !text.endsWith(ideographicStop))
+        text += text.back().unicode() >= 0x3000 ? ideographicStop : QLatin1Char('.');
+    else if (text.isEmpty())
         text += QLatin1Char('.');
     return text + QStringLiteral("\n\n") +
            QCoreApplication::translate("TErrorReport", "Press Ok to ignore and risk data corruption.\n"

@@ -1107,6 +1107,10 @@ void PlayerFormTest::errorReportText()
                      "Press Cancel to kill the program."));
     QCOMPARE(ErrorReportText("Done."), QString("Done.\n\nPress Ok to ignore and risk data corruption.\n"
                                                "Press Cancel to kill the program."));
+    // A Japanese sentence gets its own full stop, once.
+    for (const char* message : {"ファイルを開けません", "ファイルを開けません。"})
+        QVERIFY(
+            ErrorReportText(QString::fromUtf8(message)).startsWith(QString::fromUtf8("ファイルを開けません。\n\n")));
 }
 
 void PlayerFormTest::errorInAHandlerReachesTheReport()

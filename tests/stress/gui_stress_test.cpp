@@ -15,6 +15,9 @@
 //   ORVEL_STRESS_SECONDS    how long to run (default 60)
 //   ORVEL_STRESS_SEED       the run's seed (default: from the clock)
 //   ORVEL_STRESS_SEQUENCES  run this many sequences instead, whatever the time
+//   ORVEL_STRESS_LANGUAGE   ja: the window speaks the desktop's language,
+//                           which the locale (LANG, LC_ALL ...) must make
+//                           Japanese; otherwise English
 //
 // One seed gives the same sequences of events and site faults (what they
 // meet depends on timing); a finding prints the command that replays it.
@@ -26,6 +29,7 @@
 #include "app/forms/catalogue_list.h"
 #include "app/forms/file_list_box.h"
 #include "app/forms/player_menus.h"
+#include "base/translations.h"
 #include "fetch/forms/DlLzhDlg.h"
 #include "ui/job_status.h"
 #include "update/forms/DlDataDlg.h"
@@ -189,7 +193,7 @@ std::optional<QString> PaneTextOf(const std::string& bytes)
                     break;
                 kept += width;
             }
-            note = QStringLiteral(" [Only the first %1 of %2 bytes of this line are shown.]")
+            note = QCoreApplication::translate("TPaneText", " [Only the first %1 of %2 bytes of this line are shown.]")
                        .arg(Grouped(qsizetype(kept)), Grouped(qsizetype(line.size())));
             line.resize(kept);
         }
@@ -250,6 +254,56 @@ int Number(QString text)
     bool ok = false;
     const int n = text.toInt(&ok);
     return ok ? n : -1;
+}
+
+// What the window says, in the language the run speaks: the program's
+// English text, as the program writes it, through the translation the run
+// installed. In English that is the text itself, so the English run pins
+// the wording; in Japanese (ORVEL_STRESS_LANGUAGE) it is the translation,
+// and every judgement below reads the outcome the same way.
+QString Said(const char* context, const char* source, int n = -1)
+{
+    return QCoreApplication::translate(context, source, nullptr, n);
+}
+
+// A said text as a regular expression: each %L1, %L2 ... captures a number,
+// each %1, %2 ... the pattern args gives for it or any text. Groups count
+// from the left, the args' own groups included.
+QString Pattern(const QString& said, const QStringList& args = {})
+{
+    static const QRegularExpression marker(QStringLiteral("%(L?)([1-9])"));
+    QString pattern;
+    qsizetype at = 0;
+    for (auto it = marker.globalMatch(said); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pattern += QRegularExpression::escape(said.mid(at, m.capturedStart() - at));
+        const qsizetype index = m.captured(2).toInt() - 1;
+        if (index < args.size() && !args[index].isEmpty())
+            pattern += args[index];
+        else
+            pattern += m.captured(1).isEmpty() ? QStringLiteral("(.+?)") : QStringLiteral("([\\d,]+)");
+        at = m.capturedEnd();
+    }
+    return pattern + QRegularExpression::escape(said.mid(at));
+}
+
+// The same for a text said of a count (%Ln), whatever the count.
+QString CountPattern(const char* context, const char* source)
+{
+    const QString said = Said(context, source, 98765);
+    for (const QString& number : {QLocale().toString(98765), QStringLiteral("98765")}) {
+        const qsizetype at = said.indexOf(number);
+        if (at >= 0)
+            return QRegularExpression::escape(said.left(at)) + QStringLiteral("([\\d,]+)") +
+                   QRegularExpression::escape(said.mid(at + number.size()));
+    }
+    return QRegularExpression::escape(said);
+}
+
+// "3 of 75": where a batch is.
+QString WherePattern()
+{
+    return Pattern(Said("orvel::TBatchFetchFlow", "%L1 of %L2"));
 }
 
 // A site for one sequence: a random delay and up to two faults.
@@ -501,25 +555,38 @@ public:
             if (!extractCancelled_ && !extractPiece_.isEmpty())
                 extracted_.insert(extractPiece_);
         });
-        QObject::connect(form, &TOrvelPlayerForm::statusShown, form,
-                         [this](const QString& text, const QString& detail) {
-                             Trace(QStringLiteral("status \"%1\" \"%2\"").arg(text, detail));
-                             lastStatus_ = text;
-                             if (text == QLatin1String("Update Orvel database success."))
-                                 Updated(detail);
-                             else if (text.startsWith(QLatin1String("Fetched ")))
-                                 BatchEnded(text);
-                             else if (text.startsWith(QLatin1String("Fetching the shown pieces (")))
-                                 BatchRefusal(text);
-                             // A score Muse cannot be started on is told at once, without a flow.
-                             if (text.startsWith(QLatin1String("Cannot play "))) {
-                                 ++refusals_;
-                                 lastRefusal_ = text;
-                             } else if (text.startsWith(QLatin1String("Extract ")) && !extractCancelled_) {
-                                 // The archives on disk are the site's: each extracts.
-                                 Finding(QStringLiteral("an extraction failed: %1 %2").arg(text, detail));
-                             }
-                         });
+        QObject::connect(
+            form, &TOrvelPlayerForm::statusShown, form, [this](const QString& text, const QString& detail) {
+                Trace(QStringLiteral("status \"%1\" \"%2\"").arg(text, detail));
+                lastStatus_ = text;
+                static const QRegularExpression fetched(QStringLiteral("^") +
+                                                        Pattern(Said("TStatusText", "Fetched %L1 of %L2 pieces")));
+                static const QRegularExpression busy(QStringLiteral("^") +
+                                                     Pattern(Said("TStatusText", "Fetching the shown pieces (%1): "
+                                                                                 "update, fetch or extract once "
+                                                                                 "that has ended, or cancel it."),
+                                                             {WherePattern()}) +
+                                                     QStringLiteral("$"));
+                static const QRegularExpression cannotPlay(
+                    QStringLiteral("^") + Pattern(Said("TStatusText", "Cannot play %1: %2.")) + QStringLiteral("$"));
+                static const QRegularExpression extractFailed(
+                    QStringLiteral("^") + Pattern(Said("TStatusText", "Extract %1 !!! FAILED !!!.")) +
+                    QStringLiteral("$"));
+                if (text == Said("TStatusText", "Update Orvel database success."))
+                    Updated(detail);
+                else if (fetched.match(text).hasMatch())
+                    BatchEnded(text);
+                else if (busy.match(text).hasMatch())
+                    BatchRefusal(text);
+                // A score Muse cannot be started on is told at once, without a flow.
+                if (cannotPlay.match(text).hasMatch()) {
+                    ++refusals_;
+                    lastRefusal_ = text;
+                } else if (extractFailed.match(text).hasMatch() && !extractCancelled_) {
+                    // The archives on disk are the site's: each extracts.
+                    Finding(QStringLiteral("an extraction failed: %1 %2").arg(text, detail));
+                }
+            });
         // A dialog that closes has ended the transfer it showed.
         for (QDialog* dialog : std::initializer_list<QDialog*>{window.downloadDatabase.get(), window.downloadLzh.get()})
             QObject::connect(dialog, &QDialog::finished, form, [this] { watch_ = {}; });
@@ -746,10 +813,10 @@ public:
         QSignalSpy status(&Form(), &TOrvelPlayerForm::statusShown);
         Run({TPlannedEvent{ClickRow, 500, 0, 0, 200, piece}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}}, siteBase);
         if (status.isEmpty() ||
-            status.last().at(1).toString() != QStringLiteral("no answer for %1 s").arg(kStallSeconds))
-            Finding(QStringLiteral("the stalled fetch of %1 ended saying \"%2\", not \"no answer for %3 s\"")
-                        .arg(piece, status.isEmpty() ? QString() : status.last().at(1).toString())
-                        .arg(kStallSeconds));
+            status.last().at(1).toString() != Said("TFailureText", "no answer for %1 s").arg(kStallSeconds))
+            Finding(QStringLiteral("the stalled fetch of %1 ended saying \"%2\", not \"%3\"")
+                        .arg(piece, status.isEmpty() ? QString() : status.last().at(1).toString(),
+                             Said("TFailureText", "no answer for %1 s").arg(kStallSeconds)));
         Check();
         CheckNothingOutside();
     }
@@ -890,9 +957,8 @@ private:
         for (const TSiteReference::Piece& p : reference_.Pieces())
             if (!known_.count(p.file))
                 added.push_back(p.file);
-        const QString expected = QStringLiteral("%1 new %2, 0 gone")
-                                     .arg(Grouped(qsizetype(added.size())))
-                                     .arg(added.size() == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"));
+        const QString expected =
+            Said("TStatusText", "%Ln new piece(s)", int(added.size())) + Said("TStatusText", ", %L1 gone").arg(0);
         if (detail != expected)
             Finding(QStringLiteral("the update said \"%1\"; it brought %2").arg(detail, expected));
         for (const TSiteReference::Piece& p : reference_.Pieces())
@@ -906,7 +972,11 @@ private:
     void BatchRefusal(const QString& text)
     {
         ++batchRefusals_;
-        static const QRegularExpression where(QStringLiteral(R"(^Fetching the shown pieces \(([\d,]+) of ([\d,]+)\))"));
+        static const QRegularExpression where(
+            QStringLiteral("^") +
+            Pattern(Said("TStatusText",
+                         "Fetching the shown pieces (%1): update, fetch or extract once that has ended, or cancel it."),
+                    {WherePattern()}));
         const QRegularExpressionMatch m = where.match(text);
         if (!batch_.running)
             Finding(QStringLiteral("\"%1\" with no batch running").arg(text));
@@ -945,37 +1015,53 @@ private:
             }
         }
         figures_.batchPieces += done;
-        static const QRegularExpression ended(QStringLiteral(R"(^Fetched ([\d,]+) of ([\d,]+) pieces(?:; (.+))?$)"));
-        const QRegularExpressionMatch m = ended.match(text);
-        const QString tail = m.captured(3);
-        static const QRegularExpression failed(QStringLiteral(R"(^([\d,]+) failed$)"));
+        // "Fetched N of M pieces", alone or with a tail: "; cancelled".
+        static const QString fetched =
+            Pattern(Said("TStatusText", "Fetched %L1 of %L2 pieces"),
+                    {QStringLiteral("(?<done>[\\d,]+)"), QStringLiteral("(?<count>[\\d,]+)")});
+        static const QRegularExpression alone(QStringLiteral("^") + fetched + QStringLiteral("$"));
+        static const QRegularExpression withTail(
+            QStringLiteral("^") + Pattern(Said("TStatusText", "%1; %2"), {fetched, QStringLiteral("(?<tail>.+)")}) +
+            QStringLiteral("$"));
+        QRegularExpressionMatch m = alone.match(text);
+        if (!m.hasMatch())
+            m = withTail.match(text);
+        const QString tail = m.captured(QStringLiteral("tail"));
+        static const QRegularExpression failed(
+            QStringLiteral("^") + CountPattern("orvel::TBatchFetchFlow", "%Ln failed") + QStringLiteral("$"));
+        static const QString cancelled = Said("orvel::TBatchFetchFlow", "cancelled");
+        static const QString stopped = Said("orvel::TBatchFetchFlow", "stopped");
         const QRegularExpressionMatch f = failed.match(tail);
         const int count = int(batch_.pieces.size());
-        QString kind = tail.isEmpty() ? QStringLiteral("all fetched")
-                       : f.hasMatch() ? QStringLiteral("some failed")
-                                      : tail;
+        // Counted in English whatever the run speaks.
+        QString kind = tail.isEmpty()      ? QStringLiteral("all fetched")
+                       : f.hasMatch()      ? QStringLiteral("some failed")
+                       : tail == cancelled ? QStringLiteral("cancelled")
+                       : tail == stopped   ? QStringLiteral("stopped")
+                                           : tail;
         ++figures_.batchEnds[kind];
-        const int said = m.hasMatch() ? Number(m.captured(1)) : -1;
+        const int said = m.hasMatch() ? Number(m.captured(QStringLiteral("done"))) : -1;
         // The one piece a Cancel may have caught in its extraction.
         const int caught = int(archiveOnly.size()) + (done - said);
         if (!archiveOnly.isEmpty() && (!batch_.cancelled || caught > 1))
             Finding(QStringLiteral("the batch left %1 on disk without %2 files (it ended saying \"%3\")")
                         .arg(archiveOnly.join(QStringLiteral(", ")),
                              archiveOnly.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"), text));
-        else if (!m.hasMatch() || Number(m.captured(2)) != count || said > done || caught > (batch_.cancelled ? 1 : 0))
+        else if (!m.hasMatch() || Number(m.captured(QStringLiteral("count"))) != count || said > done ||
+                 caught > (batch_.cancelled ? 1 : 0))
             Finding(QStringLiteral("the batch of %1 pieces ended saying \"%2\"; %3 of them are on disk and extracted")
                         .arg(count)
                         .arg(text)
                         .arg(done));
-        else if (batch_.cancelled && tail != QLatin1String("cancelled"))
+        else if (batch_.cancelled && tail != cancelled)
             Finding(QStringLiteral("a batch given Cancel ended saying \"%1\"").arg(text));
-        else if (!batch_.cancelled && tail == QLatin1String("cancelled"))
+        else if (!batch_.cancelled && tail == cancelled)
             Finding(QStringLiteral("a batch no one cancelled ended saying \"%1\"").arg(text));
         else if (tail.isEmpty() ? done != count
                  : f.hasMatch() ? done + Number(f.captured(1)) != count
-                                : tail != QLatin1String("cancelled") && tail != QLatin1String("stopped"))
+                                : tail != cancelled && tail != stopped)
             Finding(QStringLiteral("the batch of %1 pieces ended saying \"%2\"").arg(count).arg(text));
-        if (batch_.cancelled && tail == QLatin1String("cancelled") && batch_.cancelCommand >= 0)
+        if (batch_.cancelled && tail == cancelled && batch_.cancelCommand >= 0)
             ++figures_.started[batch_.cancelCommand][BatchCancelled];
     }
 
@@ -992,7 +1078,7 @@ private:
         if (pieces.isEmpty()) {
             if (box)
                 Finding(QStringLiteral("%1 with every shown piece on disk asked \"%2\"").arg(what, box->text()));
-            else if (lastStatus_ != QLatin1String("Every shown piece is on disk already."))
+            else if (lastStatus_ != Said("orvel::TBatchFetchFlow", "Every shown piece is on disk already."))
                 Finding(QStringLiteral("%1 with every shown piece on disk said \"%2\"").arg(what, lastStatus_));
             return;
         }
@@ -1004,19 +1090,16 @@ private:
         for (const TSiteReference::Piece& p : reference_.Pieces())
             if (pieces.contains(p.file))
                 bytes += p.size;
-        static const QRegularExpression asked(
-            QStringLiteral(R"(^Fetch ([\d,]+) (piece|pieces) \(([\d,.]+) (KB|MB)\) that (is|are) not on disk yet\?$)"));
-        const QRegularExpressionMatch m = asked.match(box->text());
-        const bool one = pieces.size() == 1;
-        const bool sizeRight =
-            m.hasMatch() && (bytes < 1024 * 1024 ? m.captured(4) == QLatin1String("KB") &&
-                                                       Number(m.captured(3)) == (bytes + 1023) / 1024
-                                                 : m.captured(4) == QLatin1String("MB") &&
-                                                       QString(m.captured(3)).remove(QLatin1Char(',')) ==
-                                                           QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1));
-        if (!m.hasMatch() || Number(m.captured(1)) != pieces.size() ||
-            (m.captured(2) == QLatin1String("piece")) != one || (m.captured(5) == QLatin1String("is")) != one ||
-            !sizeRight)
+        // The count and the size as the user reads them: KB rounded up, or
+        // MB with one decimal.
+        const QString size =
+            bytes < 1024 * 1024
+                ? Said("orvel::TBatchFetchFlow", "%L1 KB").arg((bytes + 1023) / 1024)
+                : Said("orvel::TBatchFetchFlow", "%L1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+        const QString expected =
+            Said("orvel::TBatchFetchFlow", "Fetch %Ln piece(s) (%1) that are not on disk yet?", int(pieces.size()))
+                .arg(size);
+        if (box->text() != expected)
             Finding(QStringLiteral("%1 asked \"%2\" for %3 pieces of %4 bytes")
                         .arg(what, box->text())
                         .arg(pieces.size())
@@ -1349,7 +1432,9 @@ private:
             // The error report's Cancel ends the program: only OK is pressed.
             if (box->objectName() == QLatin1String("ErrorReport"))
                 Finding("error report: " + box->text().section('\n', 0, 0));
-            else if (!box->text().startsWith(QLatin1String("Database mismatch occurred.")))
+            else if (!box->text().startsWith(
+                         Said("TStatusText", "Database mismatch occurred.\r\nUpdate database, please!")
+                             .section(QStringLiteral("\r\n"), 0, 0)))
                 Finding("unexpected message: " + box->text());
             // The click may close the box and the events it sends delete it.
             const QPointer<QMessageBox> guard = box;
@@ -1670,7 +1755,8 @@ private:
             // The menu shows them whenever the last update brought some; the
             // status line while it says that the update succeeded.
             const bool some = updated_ && !newPieces_.empty();
-            if (some && (command == ShowNewMenu || StatusLine() == QLatin1String("Update Orvel database success.")))
+            if (some &&
+                (command == ShowNewMenu || StatusLine() == Said("TStatusText", "Update Orvel database success.")))
                 expected = NewPieces;
             if (command == ShowNewMenu) {
                 ClickMenuItem("DataMenu", Seam(Form()).Menus().ShowNewPiecesCommand);
@@ -1687,7 +1773,7 @@ private:
                                 .arg(Seam(Form()).ListModel()->rowCount())
                                 .arg(newPieces_.size()));
             } else if (command == ShowNewMenu && !some &&
-                       lastStatus_ != QLatin1String("The last update brought no new piece.")) {
+                       lastStatus_ != Said("orvel::TOrvelPlayerForm", "The last update brought no new piece.")) {
                 Finding(QStringLiteral("%1 after an update that brought none said \"%2\"")
                             .arg(CommandNames[command], lastStatus_));
             }
@@ -1716,8 +1802,12 @@ private:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box && box->objectName() == QLatin1String("StopBatchQuestion")) {
                 ++flowsStarted_[StopAsked];
-                static const QRegularExpression asked(QStringLiteral(
-                    R"(^OrvelPlayer is fetching the shown pieces \(([\d,]+) of ([\d,]+)\)\. Stop fetching and quit\?$)"));
+                static const QRegularExpression asked(
+                    QStringLiteral("^") +
+                    Pattern(Said("orvel::TQuitGuard",
+                                 "OrvelPlayer is fetching the shown pieces (%1). Stop fetching and quit?"),
+                            {WherePattern()}) +
+                    QStringLiteral("$"));
                 const QRegularExpressionMatch m = asked.match(box->text());
                 if (!m.hasMatch() || Number(m.captured(2)) != batch_.pieces.size())
                     Finding(QStringLiteral("Quit during a batch of %1 pieces asked \"%2\"")
@@ -2066,6 +2156,10 @@ private slots:
 void GuiStressTest::randomUserEvents()
 {
     previousHandler = qInstallMessageHandler(QuietPlatformNotes);
+    // In Japanese, as a Japanese desktop makes it: every outcome must be
+    // told, and judged, the same way in both languages.
+    if (qEnvironmentVariable("ORVEL_STRESS_LANGUAGE") == QLatin1String("ja"))
+        QCOMPARE(InstallTranslations(QString()), QStringLiteral("ja"));
     const int seconds = EnvInt("ORVEL_STRESS_SECONDS", 60);
     const int sequences = EnvInt("ORVEL_STRESS_SEQUENCES", 0);
     const auto firstSeed =

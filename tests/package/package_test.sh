@@ -12,7 +12,7 @@ set -euo pipefail
 deb=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source scripts/install-missing.sh
-install_missing lintian desktop-file-utils appstream xvfb x11-utils man-db python3 >/dev/null
+install_missing lintian desktop-file-utils appstream xvfb x11-utils xdotool man-db python3 >/dev/null
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -148,6 +148,50 @@ EOF
 XDG_DATA_HOME=$profile/xdg HOME=$profile xvfb-run -a bash "$scratch/start.sh" "$scratch" || true
 check "the installed program shows its window" test -f "$scratch/window" -a -d "$profile/data/lzh"
 [ -f "$scratch/window" ] || cat "$scratch/run.log"
+
+# The window speaks the desktop's language: started under a locale, the
+# keys Alt+O, S open Option > Site ..., whose caption is read; so is a first
+# start's folder dialog's. (Captions are what X tells of a window's texts.)
+cat >"$scratch/speaks.sh" <<'EOF'
+# speaks.sh SCRATCH CAPTIONS: writes the two captions into CAPTIONS
+wait_for() { for _ in $(seq 100); do xdotool search --name "$1" 2>/dev/null | head -n 1 | grep . && return; sleep 0.1; done; }
+/usr/bin/orvelplayer >>"$1/run.log" 2>&1 &
+pid=$!
+win=$(wait_for '^OrvelPlayer$')
+if [ -n "$win" ]; then
+  sleep 0.5
+  xdotool windowfocus --sync "$win" key alt+o
+  sleep 0.3
+  xdotool key s
+  site=$(wait_for ' - OrvelPlayer$')
+  [ -z "$site" ] || xdotool getwindowname "$site" >>"$2"
+fi
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+# A first start: no data directory stored.
+XDG_DATA_HOME=$1/fresh /usr/bin/orvelplayer >>"$1/run.log" 2>&1 &
+pid=$!
+dialog=$(wait_for 'Muse')
+[ -z "$dialog" ] || xdotool getwindowname "$dialog" >>"$2"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+EOF
+speaks() { # LOCALE-SETTING... -- EXPECTED-CAPTION...
+  local settings=() captions=$scratch/captions
+  while [ "$1" != -- ]; do settings+=("$1"); shift; done
+  shift
+  rm -f "$captions"
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "${settings[@]}" XDG_DATA_HOME="$profile/xdg" HOME="$profile" \
+    xvfb-run -a bash "$scratch/speaks.sh" "$scratch" "$captions" || true
+  [ "$(cat "$captions" 2>/dev/null)" = "$(printf '%s\n' "$@")" ] || {
+    echo "package: under ${settings[*]} the captions read: $(tr '\n' '|' <"$captions" 2>/dev/null)" >&2
+    return 1
+  }
+}
+check "under a Japanese locale the window speaks Japanese" \
+  speaks LANG=ja_JP.UTF-8 -- "サイト - OrvelPlayer" "Muse のデータフォルダーを選択"
+check "under the C locale it speaks English" \
+  speaks LANG=C -- "Site - OrvelPlayer" "Select Muse Data Directory"
 
 # Removed, it leaves none of its files.
 remove_rc=0

@@ -103,25 +103,12 @@ class TLinkingServer : public QTcpServer {
 public:
     explicit TLinkingServer(QByteArray link = {}) : link_(std::move(link))
     {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto pending = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
-                    *pending += socket->readAll();
-                    qsizetype end;
-                    while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
-                        const QByteArray path = pending->left(pending->indexOf("\r\n")).split(' ').value(1);
-                        pending->remove(0, end + 4);
-                        paths.push_back(path);
-                        const QByteArray body =
-                            path.startsWith("/dlrank/") ? "<a href=\"" + link_ + "\">the piece</a>" : path;
-                        socket->write((path.startsWith("/dlrank/") ? "HTTP/1.1 302 Found" : "HTTP/1.1 200 OK") +
-                                      QByteArray("\r\nContent-Length: ") + QByteArray::number(body.size()) +
-                                      "\r\n\r\n" + body);
-                    }
-                });
-            }
+        AnswerEachRequest(*this, [this](QTcpSocket& socket, const QByteArray& head) {
+            const QByteArray path = head.left(head.indexOf("\r\n")).split(' ').value(1);
+            paths.push_back(path);
+            const QByteArray body = path.startsWith("/dlrank/") ? "<a href=\"" + link_ + "\">the piece</a>" : path;
+            socket.write((path.startsWith("/dlrank/") ? "HTTP/1.1 302 Found" : "HTTP/1.1 200 OK") +
+                         QByteArray("\r\nContent-Length: ") + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         });
     }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(serverPort()) + "/"; }

@@ -924,26 +924,13 @@ class TChallengingProxy : public QTcpServer {
 public:
     TChallengingProxy()
     {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                auto pending = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
-                    *pending += socket->readAll();
-                    qsizetype end;
-                    while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
-                        const QByteArray head = pending->left(end + 4);
-                        pending->remove(0, end + 4);
-                        heads.push_back(head);
-                        if (head.contains("\r\nProxy-Authorization: Basic " + QByteArray("user:secret").toBase64() +
-                                          "\r\n"))
-                            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\npassed");
-                        else
-                            socket->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
-                                          "realm=\"test\"\r\nContent-Length: 4\r\n\r\nwho?");
-                    }
-                });
-            }
+        AnswerEachRequest(*this, [this](QTcpSocket& socket, const QByteArray& head) {
+            heads.push_back(head);
+            if (head.contains("\r\nProxy-Authorization: Basic " + QByteArray("user:secret").toBase64() + "\r\n"))
+                socket.write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\npassed");
+            else
+                socket.write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                             "realm=\"test\"\r\nContent-Length: 4\r\n\r\nwho?");
         });
     }
     std::vector<QByteArray> heads;

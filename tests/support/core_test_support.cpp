@@ -3,6 +3,9 @@
 #include "base/job.h"
 
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 std::string ReadFile(const std::string& path)
 {
@@ -161,6 +165,25 @@ void TSmallFileSystem::Fill(const std::string& name) const
     while (::write(fd, block.data(), 1) > 0) {
     }
     ::close(fd);
+}
+
+void AnswerEachRequest(QTcpServer& server, std::function<void(QTcpSocket& socket, const QByteArray& head)> answer)
+{
+    server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, answer = std::move(answer)] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            auto pending = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pending, answer] {
+                *pending += socket->readAll();
+                qsizetype end;
+                while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
+                    const QByteArray head = pending->left(end + 4);
+                    pending->remove(0, end + 4);
+                    answer(*socket, head);
+                }
+            });
+        }
+    });
 }
 
 TReadOnlyFolder::TReadOnlyFolder(const std::string& folder) : folder_(folder)

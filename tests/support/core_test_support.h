@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue_db.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,14 @@ private:
     bool mounted_ = false;
     std::string problem_;
 };
+
+class QTcpServer;
+class QTcpSocket;
+
+// Makes server listen on 127.0.0.1 at a port of its own and hands each
+// request's head (up to its blank line) to answer as it arrives, on any
+// connection, with the socket to answer on.
+void AnswerEachRequest(QTcpServer& server, std::function<void(QTcpSocket& socket, const QByteArray& head)> answer);
 
 // A folder no one may write to for the object's life, root included: its
 // write permissions removed, and for root (whom permissions do not stop) a

@@ -36,14 +36,7 @@ void TExtractFlow::Cancel()
 
 void TExtractFlow::Extracted(const TFailure& result)
 {
-    if (result.Failed()) {
-        if (result.kind == FailureKind::Error)
-            window_.ReportError(result.detail);
-        window_.ShowStatus(Failed(ExtractFailedText(piece_.file), result));
-    }
-    // The piece's folder is shown with its row selected, also when the user
-    // moved to another row meanwhile: this is the piece the user asked for.
-    window_.ShowPiece(piece_.file, piece_.folder);
+    ShowExtraction(window_, piece_, result);
     End();
 }
 

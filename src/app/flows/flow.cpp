@@ -1,6 +1,8 @@
 #include "app/flows/flow.h"
 
+#include "app/status_texts.h"
 #include "base/job.h"
+#include "fetch/piece.h"
 
 #include <QTimer>
 
@@ -57,6 +59,16 @@ void TFlowRunner::Finished(TFlow*& slot, QMetaObject::Connection& connection)
     disconnect(connection);
     slot = nullptr;
     emit busyChanged(running_ != nullptr || background_ != nullptr);
+}
+
+void ShowExtraction(TFlowWindow& window, const TPiece& piece, const TFailure& result)
+{
+    if (result.Failed()) {
+        if (result.kind == FailureKind::Error)
+            window.ReportError(result.detail);
+        window.ShowStatus(Failed(ExtractFailedText(piece.file), result));
+    }
+    window.ShowPiece(piece.file, piece.folder);
 }
 
 } // namespace orvel

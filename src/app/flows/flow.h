@@ -9,6 +9,8 @@
 namespace orvel {
 
 class TJob;
+struct TFailure;
+struct TPiece;
 
 // What one user command sets going (an update, a fetch, an extraction, a
 // start of Muse): it takes what it acts on when it starts, runs on the
@@ -86,5 +88,10 @@ private:
     QMetaObject::Connection connection_;
     QMetaObject::Connection backgroundConnection_;
 };
+
+// An extraction of piece has ended with result: a failure is told, and the
+// piece's folder is shown with its row selected, also when the user moved
+// to another row meanwhile (this is the piece the user asked for).
+void ShowExtraction(TFlowWindow& window, const TPiece& piece, const TFailure& result);
 
 } // namespace orvel

@@ -55,14 +55,21 @@ struct Profile {
     }
 };
 
-std::unique_ptr<TOrvelPlayerForm> StartedForm()
+// The window as the program starts it (settings, data directory), with its
+// catalogue loaded and painted; a benchmark whose catalogue did not load
+// fails rather than timing an empty list.
+std::unique_ptr<TOrvelPlayerForm> StartedForm(benchmark::State& state)
 {
     auto form = std::make_unique<TOrvelPlayerForm>();
+    if (!form->FormCreate())
+        state.SkipWithError("the window's start-up was cancelled");
     form->show();
     // The 100 ms start delay is a fixed wait, not work: run its tick now.
     Seam(form).StartTimer()->stop();
     Seam(form).LoadDatabase();
     Seam(form).List()->viewport()->repaint();
+    if (form->Catalogue().MasterDatabase().Count() == 0)
+        state.SkipWithError("the catalogue did not load");
     return form;
 }
 
@@ -76,7 +83,7 @@ void BM_StartupToFirstPaintedList(benchmark::State& state)
     Profile profile(catalogue);
     int rows = 0;
     for (auto _ : state) {
-        auto form = StartedForm();
+        auto form = StartedForm(state);
         rows = form->Catalogue().DisplayDatabase().Count();
         state.PauseTiming();
         form.reset();
@@ -96,7 +103,7 @@ void BM_PaintOneScreenOfRows(benchmark::State& state)
         return;
     }
     Profile profile(catalogue);
-    auto form = StartedForm();
+    auto form = StartedForm(state);
     if (state.range(1) == 1)
         Seam(form).List()->scrollToBottom();
     else
@@ -137,7 +144,7 @@ void BM_SelectRowUntilItsTextIsPainted(benchmark::State& state)
     Profile profile(catalogue.toUtf8().constData());
     QDir().mkpath(profile.root.filePath("data/mus/piece"));
     std::ofstream(profile.root.filePath("data/mus/piece/readme.txt").toStdString(), std::ios::binary) << text;
-    auto form = StartedForm();
+    auto form = StartedForm(state);
     for (auto _ : state) {
         // Selecting the row reads its folder and its first file again.
         form->SelectByFileName("piece.lzh");
@@ -175,7 +182,7 @@ void BM_FilterKeystroke(benchmark::State& state)
     }
     const Keystroke& k = cases[state.range(0)];
     Profile profile(catalogue);
-    auto form = StartedForm();
+    auto form = StartedForm(state);
     QLineEdit* filter = Seam(form).Filter();
     for (auto _ : state) {
         state.PauseTiming();

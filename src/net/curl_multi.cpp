@@ -9,6 +9,10 @@
 #include <memory>
 #include <mutex>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace orvel {
 
 TCurlMulti& TCurlMulti::ForThisThread()
@@ -67,6 +71,12 @@ int TCurlMulti::SocketCallback(CURL*, curl_socket_t socket, int what, void* self
     return 0;
 }
 
+int TCurlMulti::CloseSocket(void* self, curl_socket_t socket)
+{
+    static_cast<TCurlMulti*>(self)->idle_.erase(socket);
+    return ::close(socket);
+}
+
 int TCurlMulti::TimerCallback(CURLM*, long timeoutMs, void* self)
 {
     QTimer& timer = static_cast<TCurlMulti*>(self)->timer_;
@@ -79,6 +89,9 @@ int TCurlMulti::TimerCallback(CURLM*, long timeoutMs, void* self)
 
 void TCurlMulti::Watch(curl_socket_t socket, int what)
 {
+    // In use again: curl watches it itself.
+    if (what != CURL_POLL_REMOVE)
+        idle_.erase(socket);
     if (what == CURL_POLL_REMOVE) {
         const auto it = sockets_.find(socket);
         if (it == sockets_.end())
@@ -114,6 +127,12 @@ void TCurlMulti::Add(CURL* easy, std::function<void(CURLcode)> done)
         return;
     }
     running_[easy] = std::move(done);
+    // The connections it opens tell this object when they close, so that
+    // an idle one is known by its socket for as long as it is curl's.
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &TCurlMulti::CloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    // What a server sent since the last turn of the event loop counts too.
+    ShutSpokenIdle();
     ++depth_;
     curl_multi_add_handle(multi_, easy);
     --depth_;
@@ -186,11 +205,53 @@ void TCurlMulti::Settle()
             continue;
         const std::function<void(CURLcode)> done = std::move(it->second);
         running_.erase(it);
+        // The connection curl keeps, if it keeps one.
+        curl_socket_t kept = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK && kept != CURL_SOCKET_BAD)
+            WatchIdle(kept);
         ++depth_;
         curl_multi_remove_handle(multi_, easy);
         --depth_;
         done(result);
     }
+}
+
+void TCurlMulti::WatchIdle(curl_socket_t socket)
+{
+    auto notifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    // Anything now is no answer to a request: data, or the server's close.
+    connect(notifier.get(), &QSocketNotifier::activated, this, [this, socket] { ShutIdle(socket); });
+    idle_[socket] = std::move(notifier);
+}
+
+void TCurlMulti::ShutSpokenIdle()
+{
+    std::vector<curl_socket_t> spoken;
+    for (const auto& [socket, notifier] : idle_) {
+        pollfd ready{socket, POLLIN, 0};
+        if (::poll(&ready, 1, 0) > 0)
+            spoken.push_back(socket);
+    }
+    for (const curl_socket_t socket : spoken)
+        ShutIdle(socket);
+}
+
+void TCurlMulti::ShutIdle(curl_socket_t socket)
+{
+    const auto it = idle_.find(socket);
+    if (it == idle_.end())
+        return;
+    // Shut first, then drain: what was sent goes, anything after resets the
+    // connection, and curl's own check (a read that ends) finds it dead.
+    // The socket stays curl's, which closes it.
+    ::shutdown(socket, SHUT_RDWR);
+    char drained[4096];
+    while (::recv(socket, drained, sizeof drained, MSG_DONTWAIT) > 0) {
+    }
+    // Readable for good now: watched no more (from the event loop, as its
+    // signal may be the one that runs).
+    it->second.release()->deleteLater();
+    idle_.erase(it);
 }
 
 } // namespace orvel

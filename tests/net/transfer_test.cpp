@@ -26,6 +26,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <netinet/in.h>
@@ -274,7 +275,7 @@ void Reset(QAbstractSocket* socket)
 // sent and how many connections were opened.
 class TScriptedServer : public QTcpServer {
 public:
-    enum End { KeepOpen, Close, ResetAfter };
+    enum End { KeepOpen, Close, ResetAfter, StrayLater };
     struct Answer {
         QByteArray bytes;
         End end = KeepOpen; // Close: the server closes the connection after it
@@ -297,6 +298,14 @@ public:
                         if (answer.end == Close) {
                             socket->disconnectFromHost();
                             return;
+                        }
+                        if (answer.end == StrayLater) {
+                            // Bytes no one asked for, waiting on the kept
+                            // connection when the next request comes.
+                            QTimer::singleShot(100, socket, [socket] {
+                                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray");
+                            });
+                            continue;
                         }
                         if (answer.end == ResetAfter) {
                             // Once what was sent has been read.
@@ -461,6 +470,19 @@ TEST(Transfer, AConnectionServesTheNextRequestToTheSameServer)
             EXPECT_EQ(run.body, "ok");
         }
         EXPECT_EQ(server.connections, 3);
+    }
+    // Bytes that arrived on the idle connection are no answer to the next
+    // request: it goes on a new connection.
+    {
+        TScriptedServer server(
+            {{ok, TScriptedServer::StrayLater}, {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecond"}});
+        EXPECT_EQ(Fetch(server.Url(), 200).body, "ok");
+        QEventLoop wait;
+        QTimer::singleShot(400, &wait, &QEventLoop::quit);
+        wait.exec();
+        const FetchRun run = Fetch(server.Url(), 200);
+        EXPECT_EQ(run.body, "second") << run.Reason().toStdString();
+        EXPECT_EQ(server.connections, 2);
     }
     // Not kept: an answer that says "close", one read to the server's
     // close, one with bytes after its body, one not read whole, a failure.

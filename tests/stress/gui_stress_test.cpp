@@ -803,12 +803,16 @@ public:
               sent.isEmpty() ? "none" : qPrintable(sent.join(QStringLiteral(", "))));
     }
 
-    // A fetch of piece from a site whose archive stalls, and nothing more:
-    // the stall rule, not the test, ends it.
-    void LeaveAStallAlone(const QString& piece, const std::string& siteBase)
+    // A fetch from a site whose archives stall, and nothing more: the stall
+    // rule, not the test, ends it. The piece is wanted if the catalogue
+    // still lists it (the tidy-up may have taken it out), else its first.
+    void LeaveAStallAlone(QString piece, const std::string& siteBase)
     {
         label_ = QStringLiteral("a stall left alone");
         ShowWholeCatalogue();
+        const TOrvelDatabase& shown = Form().Catalogue().DisplayDatabase();
+        if (shown.Find(File, piece.toStdString()) < 0 && shown.Count() > 0)
+            piece = QString::fromStdString(std::string(shown.GetRecord(0).GetField(File)));
         Form().SelectByFileName(piece.toStdString());
         QSignalSpy status(&Form(), &TOrvelPlayerForm::statusShown);
         Run({TPlannedEvent{ClickRow, 500, 0, 0, 200, piece}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}}, siteBase);
@@ -2277,7 +2281,7 @@ void GuiStressTest::randomUserEvents()
             // A restart for a way that needs pieces off disk keeps them off.
             stress.CoverMissingWays(calm.BaseUrl(), slow.BaseUrl(), [&] { restartWith(false); });
             TLocalSite stalled(QStringList{QStringLiteral("--genre-rows"), kGenreRows, QStringLiteral("--fault"),
-                                           PieceFile(5) + QStringLiteral("=stall")} +
+                                           QStringLiteral(".lzh=stall")} +
                                served);
             QVERIFY(stalled.IsRunning());
             stress.LeaveAStallAlone(PieceFile(5), stalled.BaseUrl());

@@ -248,8 +248,10 @@ void TCurlMulti::ShutIdle(curl_socket_t socket)
     char drained[4096];
     while (::recv(socket, drained, sizeof drained, MSG_DONTWAIT) > 0) {
     }
-    // Readable for good now: watched no more (from the event loop, as its
-    // signal may be the one that runs).
+    // Readable for good now: watched no more. Off at once, as curl may close
+    // the socket before the event loop comes round; deleted from the loop, as
+    // its signal may be the one that runs.
+    it->second->setEnabled(false);
     it->second.release()->deleteLater();
     idle_.erase(it);
 }

@@ -450,6 +450,10 @@ TEST(Transfer, TheRequestIsThePathAsTheLinkWritesIt)
 
 TEST(Transfer, AConnectionServesTheNextRequestToTheSameServer)
 {
+    // Watching idle connections leaves no watch on a socket curl closed.
+    NetworkWarnings().clear();
+    CurrentCase() = "kept connections";
+    const QtMessageHandler previous = qInstallMessageHandler(RecordNetworkWarnings);
     const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     // Kept open: three requests, one connection.
     {
@@ -499,6 +503,26 @@ TEST(Transfer, AConnectionServesTheNextRequestToTheSameServer)
         Fetch(server.Url(), 200);
         EXPECT_EQ(server.connections, 2);
     }
+    // A connection whose server went away while nothing ran, pruned by
+    // curl (which looks for dead ones once a second) when a request goes to
+    // another server.
+    {
+        TScriptedServer second({{ok}});
+        {
+            TLocalSite first;
+            ASSERT_TRUE(first.IsRunning());
+            EXPECT_EQ(Fetch(ListingUrl(first.BaseUrl(), 0, 0), 200).result.kind, FailureKind::None);
+            QEventLoop wait;
+            QTimer::singleShot(1100, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+        EXPECT_EQ(Fetch("http://no-such-host.invalid/x", 200).result.kind, FailureKind::HostNotFound);
+        EXPECT_EQ(Fetch(second.Url(), 200).body, "ok");
+        EXPECT_EQ(Fetch(second.Url(), 200).body, "ok");
+    }
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(NetworkWarnings(), std::vector<std::string>{});
 }
 
 // A web proxy of the test's own that opens tunnels (CONNECT) to one server

@@ -1956,11 +1956,14 @@ private:
             return QDir(PieceFolder(root_.DataDir(), piece)).entryList({QStringLiteral("*.mus")}, QDir::Files);
         };
         // Pieces with several scores first: which of them plays matters.
+        // Only a piece the catalogue lists has a row to act on (the tidy-up
+        // takes some out).
+        const TOrvelDatabase& shown = Form().Catalogue().DisplayDatabase();
         QString piece;
         for (int pass = 0; pass < 2 && piece.isEmpty(); ++pass)
             for (int number = 1; number <= kPieces && piece.isEmpty(); ++number) {
                 const QString file = PieceFile(number);
-                if (pass == 0 && !IsOwnArchive(number))
+                if ((pass == 0 && !IsOwnArchive(number)) || shown.Find(File, file.toStdString()) < 0)
                     continue;
                 if (onlyNew ? !hasArchive(file)
                             : flow == Fetch || (hasArchive(file) && (flow != Play || !scores(file).isEmpty())))
@@ -1975,6 +1978,8 @@ private:
         if (piece.isEmpty()) {
             // A piece fetched and extracted first, from the Data menu.
             piece = PieceFile(4);
+            if (shown.Find(File, piece.toStdString()) < 0 && shown.Count() > 0)
+                piece = QString::fromStdString(std::string(shown.GetRecord(0).GetField(File)));
             Form().SelectByFileName(piece.toStdString());
             Run({onRow(ClickRow, piece), event(DataMenuCommand, 1, 1, 0)}, siteBase);
             if (!hasArchive(piece) || scores(piece).isEmpty()) {

@@ -1486,6 +1486,10 @@ private:
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
+        // As in Act: a question the last event opened is judged by that
+        // event before it is answered.
+        if (modal && acting_ && qobject_cast<QMessageBox*>(modal))
+            return;
         if (modal && !qobject_cast<TDownloadDialog*>(modal))
             AnswerModal(modal, nullptr);
         // A user waits a while for a batch, then cancels it.

@@ -12,8 +12,8 @@
 namespace orvel {
 
 // The catalogue list's columns, left to right: caption (translated where
-// it is shown), the record field shown, cell alignment, and the width the header section has when none is
-// stored. The column count and every per-column array follow this table.
+// it is shown), the record field shown, cell alignment, and the width the
+// header section has when none is stored. The column count and every per-column array follow this table.
 struct TListColumn {
     const char* caption;
     int field;

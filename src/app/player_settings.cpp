@@ -17,13 +17,13 @@ const std::string& AsText(const std::string& value)
     return value;
 }
 
-// One [Network] value: absent gives the default silently, anything but a
-// plain number within the bounds is a problem.
 // The context of the settings' translations.
 struct TPlayerSettingsText {
     Q_DECLARE_TR_FUNCTIONS(TPlayerSettingsText)
 };
 
+// One [Network] value: absent gives the default silently, anything but a
+// plain number within the bounds is a problem.
 int ReadBounded(const TIniFile& ini, const char* key, int fallback, int least, int most, const QString& range,
                 std::vector<std::string>& problems)
 {

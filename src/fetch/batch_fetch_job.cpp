@@ -5,8 +5,6 @@
 #include "fetch/piece_jobs.h"
 #include "fetch/store_piece_job.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <utility>
 
@@ -61,7 +59,7 @@ void TBatchFetchJob::Next()
             continue;
         }
         // On disk meanwhile (fetched by hand before the batch came to it).
-        if (QFileInfo(piece.archive).isFile()) {
+        if (piece.ArchiveOnDisk()) {
             ++fetched_;
             continue;
         }

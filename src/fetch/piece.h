@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 #include <string>
@@ -16,6 +17,9 @@ struct TPiece {
     QString title;
     QString archive;
     QString folder;
+
+    // Its archive is in its place (never, for a name that has none).
+    bool ArchiveOnDisk() const { return !archive.isEmpty() && QFileInfo(archive).isFile(); }
 };
 
 } // namespace orvel

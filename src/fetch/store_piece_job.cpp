@@ -1,7 +1,7 @@
 #include "fetch/store_piece_job.h"
 
-#include "fetch/piece_jobs.h"
 #include "base/utf8_text.h"
+#include "fetch/piece_jobs.h"
 #include "net/download_stream.h"
 
 #include <utility>

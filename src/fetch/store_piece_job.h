@@ -25,7 +25,6 @@ public:
                    QObject* parent = nullptr);
     ~TStorePieceJob() override;
 
-    const TPiece& Piece() const { return piece_; }
     bool Saved() const { return saved_; }
 
 signals:

@@ -38,8 +38,6 @@ public:
     // now), then cleans it up and runs cleaned; done does not run. An easy
     // never added is just cleaned up.
     void Remove(CURL* easy, std::function<void()> cleaned = {});
-    // curl runs now: one of its callbacks is on the stack.
-    bool InCurl() const { return depth_ > 0; }
 
 private:
     TCurlMulti();

@@ -7,8 +7,6 @@
 #include "app/status_texts.h"
 #include "base/utf8_text.h"
 
-#include <QFileInfo>
-
 #include <utility>
 
 namespace orvel {
@@ -53,7 +51,7 @@ void TBatchFetchFlow::Start(const std::string& rankingBaseUrl)
     for (int i = 0; i < shown.Count(); ++i) {
         const TOrvelDBRecord& record = shown.GetRecord(i);
         TPiece piece = state_.PieceOf(record);
-        if (!piece.archive.isEmpty() && QFileInfo(piece.archive).isFile())
+        if (piece.ArchiveOnDisk())
             continue;
         size += SizeOf(record.GetField(Size));
         pieces.push_back(std::move(piece));
@@ -126,7 +124,7 @@ void TBatchFetchFlow::Finished(const TFailure& result)
     else if (result.Failed())
         status = Failed(BatchEndedText(fetched, count, tr("stopped")), result);
     else if (failed > 0)
-        status = {BatchEndedText(fetched, count, tr("%Ln failed", nullptr, failed)), {}, true, TStatusClick::None};
+        status = Trouble(BatchEndedText(fetched, count, tr("%Ln failed", nullptr, failed)));
     else
         status = Told(BatchEndedText(fetched, count, {}));
     if (!failures_.empty())

@@ -6,8 +6,6 @@
 #include "base/job.h"
 #include "base/utf8_text.h"
 
-#include <QFileInfo>
-
 namespace orvel {
 
 TExtractFlow::TExtractFlow(TFlowWindow& window, TJobFactory& jobs, QObject* parent)
@@ -19,7 +17,7 @@ TExtractFlow::~TExtractFlow() = default;
 
 void TExtractFlow::Start(const TPiece& piece)
 {
-    if (piece.archive.isEmpty() || !QFileInfo(piece.archive).isFile())
+    if (!piece.ArchiveOnDisk())
         return;
     Begin();
     piece_ = piece;

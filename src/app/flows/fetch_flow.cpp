@@ -9,8 +9,6 @@
 #include "fetch/fetch_job.h"
 #include "fetch/store_piece_job.h"
 
-#include <QFileInfo>
-
 namespace orvel {
 
 TFetchFlow::TFetchFlow(TFlowWindow& window, TCatalogueState& state, TJobFactory& jobs, QObject* parent)
@@ -28,7 +26,7 @@ void TFetchFlow::Start(const TPiece& piece, bool force, const std::string& ranki
             Failed(DownloadFailedText(piece_.file), TFailure::Of(FailureKind::UnsafeName, FromUtf8(piece_.file))));
         return;
     }
-    if (!force && QFileInfo(piece_.archive).isFile())
+    if (!force && piece_.ArchiveOnDisk())
         return;
     Begin();
     if (const TFailure problem = SiteAddressFailure(rankingBaseUrl); problem.Failed()) {

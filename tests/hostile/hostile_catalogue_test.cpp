@@ -313,14 +313,6 @@ Snapshot Take(const QString& root)
     return snapshot;
 }
 
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const auto& args : spy)
-        texts << args.first().toString();
-    return texts;
-}
-
 QString FromUtf8(const std::string& s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));

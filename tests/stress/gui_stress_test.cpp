@@ -259,8 +259,10 @@ int Number(QString text)
 // What the window says, in the language the run speaks: the program's
 // English text, as the program writes it, through the translation the run
 // installed. In English that is the text itself, so the English run pins
-// the wording; in Japanese (ORVEL_STRESS_LANGUAGE) it is the translation,
-// and every judgement below reads the outcome the same way.
+// the wording (but for the plural forms, which come from the program's
+// English translation and are pinned by the flows' tests); in Japanese
+// (ORVEL_STRESS_LANGUAGE) it is the translation, and every judgement below
+// reads the outcome the same way.
 QString Said(const char* context, const char* source, int n = -1)
 {
     return QCoreApplication::translate(context, source, nullptr, n);
@@ -576,8 +578,8 @@ public:
                     Updated(detail);
                 else if (fetched.match(text).hasMatch())
                     BatchEnded(text);
-                else if (busy.match(text).hasMatch())
-                    BatchRefusal(text);
+                else if (const QRegularExpressionMatch m = busy.match(text); m.hasMatch())
+                    BatchRefusal(m);
                 // A score Muse cannot be started on is told at once, without a flow.
                 if (cannotPlay.match(text).hasMatch()) {
                     ++refusals_;
@@ -810,9 +812,7 @@ public:
     {
         label_ = QStringLiteral("a stall left alone");
         ShowWholeCatalogue();
-        const TOrvelDatabase& shown = Form().Catalogue().DisplayDatabase();
-        if (shown.Find(File, piece.toStdString()) < 0 && shown.Count() > 0)
-            piece = QString::fromStdString(std::string(shown.GetRecord(0).GetField(File)));
+        piece = ListedOrFirst(piece);
         Form().SelectByFileName(piece.toStdString());
         QSignalSpy status(&Form(), &TOrvelPlayerForm::statusShown);
         Run({TPlannedEvent{ClickRow, 500, 0, 0, 200, piece}, TPlannedEvent{DataMenuCommand, 1, 1, 0, 200}}, siteBase);
@@ -826,6 +826,15 @@ public:
     }
 
     // Why a way could not be sent where it could act, when it could not.
+    // piece while the shown list has its row, else the list's first.
+    QString ListedOrFirst(const QString& piece) const
+    {
+        const TOrvelDatabase& shown = Form().Catalogue().DisplayDatabase();
+        if (shown.Find(File, piece.toStdString()) >= 0 || shown.Count() == 0)
+            return piece;
+        return QString::fromStdString(std::string(shown.GetRecord(0).GetField(File)));
+    }
+
     QString WhyNot(TCommand command, TFlowKind flow) const
     {
         const auto it = whyNot_.find({command, flow});
@@ -971,20 +980,16 @@ private:
         updated_ = true;
     }
 
-    // "Fetching the shown pieces (3 of 75): ..." only while a batch runs,
-    // counting that batch's pieces.
-    void BatchRefusal(const QString& text)
+    // "Fetching the shown pieces (3 of 75): ..." (m: the whole text, and
+    // where the batch is) only while a batch runs, counting that batch's
+    // pieces.
+    void BatchRefusal(const QRegularExpressionMatch& m)
     {
         ++batchRefusals_;
-        static const QRegularExpression where(
-            QStringLiteral("^") +
-            Pattern(Said("TStatusText",
-                         "Fetching the shown pieces (%1): update, fetch or extract once that has ended, or cancel it."),
-                    {WherePattern()}));
-        const QRegularExpressionMatch m = where.match(text);
+        const QString text = m.captured(0);
         if (!batch_.running)
             Finding(QStringLiteral("\"%1\" with no batch running").arg(text));
-        else if (!m.hasMatch() || Number(m.captured(2)) != batch_.pieces.size() || Number(m.captured(1)) < 1 ||
+        else if (Number(m.captured(2)) != batch_.pieces.size() || Number(m.captured(1)) < 1 ||
                  Number(m.captured(1)) > batch_.pieces.size())
             Finding(QStringLiteral("\"%1\" during a batch of %2 pieces").arg(text).arg(batch_.pieces.size()));
     }
@@ -1981,9 +1986,7 @@ private:
         }
         if (piece.isEmpty()) {
             // A piece fetched and extracted first, from the Data menu.
-            piece = PieceFile(4);
-            if (shown.Find(File, piece.toStdString()) < 0 && shown.Count() > 0)
-                piece = QString::fromStdString(std::string(shown.GetRecord(0).GetField(File)));
+            piece = ListedOrFirst(PieceFile(4));
             Form().SelectByFileName(piece.toStdString());
             Run({onRow(ClickRow, piece), event(DataMenuCommand, 1, 1, 0)}, siteBase);
             if (!hasArchive(piece) || scores(piece).isEmpty()) {

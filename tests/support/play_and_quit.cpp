@@ -126,3 +126,13 @@ int LineCount(const QString& path)
         return 0;
     return static_cast<int>(file.readAll().count('\n'));
 }
+
+QString PlaysOn(const QString& counter)
+{
+    const int atQuit = LineCount(counter);
+    QTest::qWait(2500);
+    const int later = LineCount(counter);
+    if (later >= atQuit + 5)
+        return {};
+    return QStringLiteral("%1 ticks when the program had ended, %2 after 2.5 s").arg(atQuit).arg(later);
+}

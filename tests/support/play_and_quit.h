@@ -40,3 +40,8 @@ void PlayAndQuitWhenAsked();
 
 // The lines in a file; 0 when there is none.
 int LineCount(const QString& path);
+
+// The player still writes to counter once the program is gone: 5 more
+// lines in the next 2.5 s (it writes one every 200 ms). Empty when it
+// does, else what it did.
+QString PlaysOn(const QString& counter);

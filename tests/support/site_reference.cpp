@@ -75,3 +75,16 @@ const std::map<QString, std::string>& TSiteReference::Files(const QString& file)
     std::filesystem::remove_all(out.toStdString(), ignored);
     return files;
 }
+
+bool TSiteReference::ExtractedIn(const QString& file, const QString& folder)
+{
+    const auto& files = Files(file);
+    if (files.empty() || QDir(folder).entryList(QDir::Files | QDir::Hidden).size() != qsizetype(files.size()))
+        return false;
+    for (const auto& [name, bytes] : files) {
+        QFile extracted(folder + "/" + name);
+        if (!extracted.open(QIODevice::ReadOnly) || extracted.readAll().toStdString() != bytes)
+            return false;
+    }
+    return true;
+}

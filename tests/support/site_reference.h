@@ -37,6 +37,9 @@ public:
     // The files of a piece's archive by name, as the lhasa tool extracts
     // them, their Shift_JIS names read by Qt's codec; empty when it cannot.
     const std::map<QString, std::string>& Files(const QString& file);
+    // folder holds the files of a piece's archive and nothing else, each
+    // as lhasa extracts it.
+    bool ExtractedIn(const QString& file, const QString& folder);
 
 private:
     QString folder_;

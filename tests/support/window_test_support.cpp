@@ -14,7 +14,10 @@
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -204,4 +207,58 @@ QStringList Files(const TOrvelDatabase& db)
     for (int i = 0; i < db.Count(); ++i)
         files << QString::fromStdString(std::string(db.GetRecord(i).GetField(File)));
     return files;
+}
+
+QStringList Texts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const auto& args : spy)
+        texts << args.first().toString();
+    return texts;
+}
+
+QList<QMenu*> AllMenus(const TOrvelPlayerForm& form)
+{
+    const TPlayerMenus& menus = Seam(form).Menus();
+    QList<QMenu*> all{menus.OrvelListBoxPopupMenu, menus.FileListBoxPopupMenu};
+    for (QAction* title : form.menuBar()->actions())
+        all << title->menu();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        for (QAction* item : all[i]->actions())
+            if (item->menu() && !all.contains(item->menu()))
+                all << item->menu();
+    return all;
+}
+
+namespace {
+
+QChar AccessKey(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList AccessKeyProblems(const QString& where, const QList<QAction*>& actions)
+{
+    QStringList problems;
+    QSet<QChar> keys;
+    for (const QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        const QChar key = AccessKey(action->text());
+        if (key.isNull())
+            problems << QStringLiteral("%1 \"%2\": no access key").arg(where, action->text());
+        else if (keys.contains(key))
+            problems << QStringLiteral("%1 \"%2\": access key %3 twice").arg(where, action->text(), key);
+        keys << key;
+    }
+    return problems;
 }

@@ -5,6 +5,7 @@
 #include "app/forms/file_list_box.h"
 #include "app/forms/player_menus.h"
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,10 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QSignalSpy;
 class QWidget;
 
 namespace orvel {
@@ -122,3 +126,13 @@ void VerifyFixedDialogFrame(const QDialog& dialog, const QString& name, const QS
 
 // The File of every record, in order.
 QStringList Files(const orvel::TOrvelDatabase& db);
+
+// The first argument of each signal a spy caught: the texts the status
+// line was given, say.
+QStringList Texts(const QSignalSpy& spy);
+
+// Every menu on the bar and every pop-up, with its submenus.
+QList<QMenu*> AllMenus(const orvel::TOrvelPlayerForm& form);
+// Each item of a menu (or each title of the bar) has an access key (the
+// letter after a single "&") no sibling has: what is wrong, else nothing.
+QStringList AccessKeyProblems(const QString& where, const QList<QAction*>& actions);

@@ -67,27 +67,11 @@ struct Setup {
     // The piece is on disk as the site serves it and lhasa extracts it.
     bool Fetched(const QString& file)
     {
-        if (ReadBytes(Lzh(file)) != reference.Archive(file))
-            return false;
-        const auto& files = reference.Files(file);
-        if (files.empty() || QDir(Mus(file)).entryList(QDir::Files).size() != int(files.size()))
-            return false;
-        for (const auto& [name, bytes] : files)
-            if (ReadBytes(Mus(file) + "/" + name) != bytes)
-                return false;
-        return true;
+        return ReadBytes(Lzh(file)) == reference.Archive(file) && reference.ExtractedIn(file, Mus(file));
     }
     // Nothing of the piece is on disk.
     bool Absent(const QString& file) const { return !QFileInfo::exists(Lzh(file)) && !QFileInfo::exists(Mus(file)); }
 };
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const auto& args : spy)
-        texts << args.first().toString();
-    return texts;
-}
 
 QString Mark(const TTestWindow& window, const QString& file)
 {
@@ -280,12 +264,8 @@ void BatchFetchTest::failingPiecesDoNotStopTheRest()
     QTRY_VERIFY(!listed.isEmpty());
     const QString site = QString::fromStdString(s.site.BaseUrl());
     const QStringList lines = listed.split('\n');
-    // Each with its title, as the list shows it.
-    const auto titled = [&](const std::string& file) {
-        const TOrvelDatabase& all = window->Catalogue().MasterDatabase();
-        return QString::fromStdString(std::string(all.GetRecord(all.Find(File, file)).GetField(Title))) + " (" +
-               QString::fromStdString(file) + ")";
-    };
+    // Each with its title, as the catalogue written above gives it.
+    const auto titled = [](const std::string& file) { return "piece (" + QString::fromStdString(file) + ")"; };
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], "BatchFailures: " + titled("m00004.lzh") + ": the site answered 404 Not Found for " + site +
                            "dlrank/dlranklog.cgi?dl=4");

@@ -53,14 +53,6 @@ struct Setup {
     QString Mus(const QString& name = "m00003") const { return profile.dataDir + "/mus/" + name; }
 };
 
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const auto& args : spy)
-        texts << args.first().toString();
-    return texts;
-}
-
 QString Field(const TOrvelDatabase& db, int row)
 {
     return QString::fromStdString(std::string(db.GetRecord(row).GetField(State)));
@@ -882,13 +874,7 @@ void FetchFlowTest::anyFolderNameServesEveryFlow()
     QCOMPARE(last(), QString("Download m00003.lzh success. / "));
     QCOMPARE(ReadBytes(folder + "/lzh/m00003.lzh"), reference.Archive("m00003.lzh"));
     const auto extracted = [&](const QString& piece) {
-        const auto& files = reference.Files(piece + ".lzh");
-        if (files.empty() || FolderFiles(folder + "/mus/" + piece).size() != int(files.size()))
-            return false;
-        for (const auto& [file, bytes] : files)
-            if (ReadBytes(folder + "/mus/" + piece + "/" + file) != bytes)
-                return false;
-        return true;
+        return reference.ExtractedIn(piece + ".lzh", folder + "/mus/" + piece);
     };
     QVERIFY(extracted("m00003"));
 

@@ -56,19 +56,6 @@ QString Shown(const QString& text)
     return shown;
 }
 
-// The access key of a text: the letter after a single "&", lower case.
-QChar AccessKey(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            continue;
-        if (text[i + 1] != QLatin1Char('&'))
-            return text[i + 1].toLower();
-        ++i;
-    }
-    return {};
-}
-
 // Kana or a CJK ideograph: the text is Japanese.
 bool HoldsJapanese(const QString& text)
 {
@@ -213,39 +200,6 @@ QStringList TextProblems(const QWidget& root)
         for (const QWidget* other : placed)
             if (other < w && other->parentWidget() == parent && other->geometry().intersects(w->geometry()))
                 problem(w, textOf(w), QStringLiteral("overlaps %1 \"%2\"").arg(Name(other), textOf(other)));
-    }
-    return problems;
-}
-
-// Every menu on the bar and every pop-up, with its submenus.
-QList<QMenu*> AllMenus(const TOrvelPlayerForm& form)
-{
-    const TPlayerMenus& menus = Seam(form).Menus();
-    QList<QMenu*> all{menus.OrvelListBoxPopupMenu, menus.FileListBoxPopupMenu};
-    for (QAction* title : form.menuBar()->actions())
-        all << title->menu();
-    for (qsizetype i = 0; i < all.size(); ++i)
-        for (QAction* item : all[i]->actions())
-            if (item->menu() && !all.contains(item->menu()))
-                all << item->menu();
-    return all;
-}
-
-// Each item of a menu (or each title of the bar) has an access key no
-// sibling has.
-QStringList AccessKeyProblems(const QString& where, const QList<QAction*>& actions)
-{
-    QStringList problems;
-    QSet<QChar> keys;
-    for (const QAction* action : actions) {
-        if (action->isSeparator())
-            continue;
-        const QChar key = AccessKey(action->text());
-        if (key.isNull())
-            problems << QStringLiteral("%1 \"%2\": no access key").arg(where, action->text());
-        else if (keys.contains(key))
-            problems << QStringLiteral("%1 \"%2\": access key %3 twice").arg(where, action->text(), key);
-        keys << key;
     }
     return problems;
 }

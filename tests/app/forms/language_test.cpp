@@ -192,9 +192,7 @@ void LanguageTest::flowsSpeakTheWindowsLanguage()
 
     Seam(window).Menus().UpdateDatabaseCommand->trigger();
     QVERIFY(WaitForIdle(window));
-    QStringList said;
-    for (const auto& args : status)
-        said << args.at(0).toString();
+    QStringList said = Texts(status);
     said << status.last().at(1).toString();
     QCOMPARE(said, update);
 

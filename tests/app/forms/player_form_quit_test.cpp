@@ -122,11 +122,8 @@ void PlayerFormQuitTest::playerOutlivesTheProgram()
     QCOMPARE(run.statuses, QStringList({"Playing a.mus ..."}));
 
     // The program is gone; the player plays on, writing.
-    const int atQuit = LineCount(count);
-    QTest::qWait(2500);
-    const int later = LineCount(count);
-    QVERIFY2(later >= atQuit + 5,
-             qPrintable(QStringLiteral("%1 ticks when the program had ended, %2 after 2.5 s").arg(atQuit).arg(later)));
+    const QString playing = PlaysOn(count);
+    QVERIFY2(playing.isEmpty(), qPrintable(playing));
     // Of the program's descriptors, none lives on in the player.
     const QMap<int, QString> open = OpenFiles(pid);
     QVERIFY2(!open.isEmpty(), "the player's descriptors cannot be read");

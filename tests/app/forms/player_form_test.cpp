@@ -971,33 +971,10 @@ void PlayerFormTest::everyMenuItemHasAnAccessKey()
     p.WriteSettings();
     auto form = StartWindow();
     // Each menu's items have keys of their own; so have the menu bar's.
-    QList<QMenu*> menus;
-    for (QAction* action : form->menuBar()->actions())
-        menus << action->menu();
-    menus << Seam(form).Menus().OrvelListBoxPopupMenu << Seam(form).Menus().FileListBoxPopupMenu;
-    const auto keyOf = [](const QAction* action) {
-        const QString text = action->text();
-        const qsizetype at = QString(text).replace("&&", "__").indexOf('&');
-        return at < 0 || at + 1 >= text.size() ? QChar() : text.at(at + 1).toLower();
-    };
-    const auto check = [&](const QList<QAction*>& actions, const QString& where) {
-        QSet<QChar> keys;
-        for (const QAction* action : actions) {
-            if (action->isSeparator())
-                continue;
-            const QChar key = keyOf(action);
-            QVERIFY2(!key.isNull(), qPrintable(where + ": " + action->text()));
-            QVERIFY2(!keys.contains(key), qPrintable(where + ": " + action->text()));
-            keys << key;
-        }
-    };
-    check(form->menuBar()->actions(), "menu bar");
-    for (int i = 0; i < menus.size(); ++i) {
-        for (QAction* action : menus[i]->actions())
-            if (action->menu())
-                menus << action->menu();
-        check(menus[i]->actions(), menus[i]->objectName());
-    }
+    QStringList problems = AccessKeyProblems("menu bar", form->menuBar()->actions());
+    for (QMenu* menu : AllMenus(*form))
+        problems << AccessKeyProblems(menu->objectName(), menu->actions());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 void PlayerFormTest::keysOpenTheMenus_data()

@@ -24,14 +24,6 @@ namespace {
 
 const QString Kyoku = QString::fromUtf8("\xE6\x9B\xB2"); // a kanji: "tune"
 
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const auto& args : spy)
-        texts << args.first().toString();
-    return texts;
-}
-
 } // namespace
 
 class WinePlayTest : public QObject {
@@ -274,11 +266,8 @@ void WinePlayTest::playerOutlivesTheProgram()
     QCOMPARE(run.statuses, QStringList({"Playing tune.mus ..."}));
 
     // The program is gone; Muse plays on, writing.
-    const int atQuit = LineCount(out + ".ticks");
-    QTest::qWait(2500);
-    const int later = LineCount(out + ".ticks");
-    QVERIFY2(later >= atQuit + 5,
-             qPrintable(QStringLiteral("%1 ticks when the program had ended, %2 after 2.5 s").arg(atQuit).arg(later)));
+    const QString playing = PlaysOn(out + ".ticks");
+    QVERIFY2(playing.isEmpty(), qPrintable(playing));
 }
 
 QTEST_MAIN(WinePlayTest)
